@@ -1,0 +1,33 @@
+# Compile settings shared by every target of our own code.
+add_library(tempril_settings INTERFACE)
+target_compile_features(tempril_settings INTERFACE cxx_std_20)
+target_compile_options(tempril_settings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
+target_compile_definitions(tempril_settings INTERFACE
+    QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    TEMPRIL_VERSION_TEXT="${PROJECT_VERSION}"
+    TEMPRIL_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    TEMPRIL_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    TEMPRIL_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+
+if(TEMPRIL_SANITIZE)
+    list(JOIN TEMPRIL_SANITIZE "," _tempril_san)
+    target_compile_options(tempril_settings INTERFACE -fsanitize=${_tempril_san} -fno-omit-frame-pointer
+        -fno-sanitize-recover=all)
+    target_link_options(tempril_settings INTERFACE -fsanitize=${_tempril_san})
+endif()
+
+# One static library per source folder; sources are picked up from the folder itself.
+function(tempril_add_library name)
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+    list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
+    # A folder whose code has not landed yet still yields a (empty) library, so the others can link it.
+    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_empty} "// no sources of its own yet\n")
+    list(APPEND _src ${_empty})
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC tempril_settings)
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+endfunction()
