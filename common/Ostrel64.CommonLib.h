@@ -1,0 +1,5 @@
+#pragma once
+
+// The common library's plain routines.
+#include "FileRoutines.h"
+#include "StringRoutines.h"

@@ -1,0 +1,176 @@
+#include "FileRoutines.h"
+#include "FindFirst.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class FileRoutinesTest : public testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+};
+}  // namespace
+
+TEST_F(FileRoutinesTest, FileCopyKeepsAnExistingTargetUnlessAsked)
+{
+    writeFile(path("a"), "new");
+    writeFile(path("b"), "old");
+    EXPECT_FALSE(FileCopy(path("a"), path("b"), false, false));
+    EXPECT_EQ(readAll(path("b")), "old");
+    EXPECT_TRUE(FileCopy(path("a"), path("b"), true, false));
+    EXPECT_EQ(readAll(path("b")), "new");
+    EXPECT_TRUE(FileCopy(path("a"), path("c"), false, false));
+    EXPECT_EQ(readAll(path("c")), "new");
+    EXPECT_FALSE(FileCopy(path("missing"), path("d"), false, false));
+    EXPECT_FALSE(QFile::exists(path("d")));
+}
+
+TEST_F(FileRoutinesTest, FileCopyWithResetMakesAReadOnlyTargetWritableAndOverwrites)
+{
+    writeFile(path("a"), "new");
+    writeFile(path("b"), "old");
+    QFile::setPermissions(path("b"), QFileDevice::ReadOwner);
+    EXPECT_FALSE(FileCopy(path("a"), path("b"), true, false));
+    EXPECT_EQ(readAll(path("b")), "old");
+    EXPECT_TRUE(FileCopy(path("a"), path("b"), false, true));
+    EXPECT_EQ(readAll(path("b")), "new");
+    EXPECT_TRUE(QFile::permissions(path("b")) & QFileDevice::WriteOwner);
+}
+
+TEST_F(FileRoutinesTest, FileSizeByNameOfFilesPatternsAndFolders)
+{
+    writeFile(path("empty.txt"), "");
+    writeFile(path("five.dat"), "12345");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_EQ(FileSizeByName(path("empty.txt")), 0);
+    EXPECT_EQ(FileSizeByName(path("five.dat")), 5);
+    EXPECT_EQ(FileSizeByName(path("*.dat")), 5);
+    EXPECT_EQ(FileSizeByName(path("sub")), -1);
+    EXPECT_EQ(FileSizeByName(path("nothing*")), -1);
+    EXPECT_EQ(FileSizeByName(path("missing/x")), -1);
+}
+
+TEST_F(FileRoutinesTest, FindFirstFiltersFilesAndFoldersAndSkipsDotEntries)
+{
+    writeFile(path("f1"), "x");
+    writeFile(path("f2"), "y");
+    QDir(dir.path()).mkdir(QStringLiteral("d1"));
+    QDir(dir.path()).mkdir(QStringLiteral("d2"));
+    auto collect = [&](bool files, bool dirs) {
+        QSet<QString> names;
+        TFindFirst find(path("*"), files, dirs);
+        while (find.FileFind()) {
+            names.insert(find.SearchRec().Name);
+        }
+        EXPECT_FALSE(find.FileFind());
+        return names;
+    };
+    using S = QSet<QString>;
+    EXPECT_EQ(collect(false, true), (S{QStringLiteral("d1"), QStringLiteral("d2")}));
+    EXPECT_EQ(collect(true, false), (S{QStringLiteral("f1"), QStringLiteral("f2")}));
+    EXPECT_EQ(collect(true, true),
+              (S{QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("d1"), QStringLiteral("d2")}));
+}
+
+TEST(FileRoutines, JoinPath)
+{
+    struct Case
+    {
+        QStringList parts;
+        bool trailing;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("/x/"), QStringLiteral("y.ini")}, false, QStringLiteral("/x/y.ini")},
+        {{QStringLiteral("/x"), QStringLiteral("y")}, true, QStringLiteral("/x/y/")},
+        {{QStringLiteral("/x"), QStringLiteral("/y")}, false, QStringLiteral("/x//y")},
+        {{QStringLiteral("only")}, false, QStringLiteral("only")},
+        {{}, true, QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JoinPath(c.parts, c.trailing), c.expected) << c.parts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST(FileRoutines, ExeDirWithAndWithoutDelimiter)
+{
+    const QString withDelim = GetExeDir(true);
+    const QString without = GetExeDir(false);
+    EXPECT_TRUE(withDelim.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(withDelim, without + QLatin1Char('/'));
+    EXPECT_TRUE(GetExeName().startsWith(withDelim));
+}
+
+TEST(FileRoutines, LocalAppDataDirFollowsXdgDataHomeAndCreatesTheFolder)
+{
+    const QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString dir = GetLocalAppDataDir(QStringLiteral("Tempril2"), true);
+    EXPECT_EQ(dir, base + QStringLiteral("/Tempril2"));
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+    EXPECT_EQ(GetSpecialFolder(5), QString());
+}
+
+TEST_F(FileRoutinesTest, AppendTextToFileAppendsReplacesAndWritesNoByteOrderMark)
+{
+    EXPECT_TRUE(AppendTextToFile(path("t"), QStringLiteral("ab"), true));
+    EXPECT_TRUE(AppendTextToFile(path("t"), QString::fromUtf8("\xc3\xa9"), true));
+    EXPECT_EQ(readAll(path("t")), "ab\xc3\xa9");
+    EXPECT_TRUE(AppendTextToFile(path("t"), QString(), true));
+    EXPECT_EQ(readAll(path("t")), "ab\xc3\xa9");
+    EXPECT_TRUE(AppendTextToFile(path("t"), QStringLiteral("z"), false, QStringConverter::Utf16LE));
+    EXPECT_EQ(readAll(path("t")), QByteArray("z\0", 2));
+    EXPECT_TRUE(AppendTextToFile(path("e"), QString(), false));
+    EXPECT_EQ(readAll(path("e")), "");
+    EXPECT_FALSE(AppendTextToFile(path("nodir/x"), QStringLiteral("a"), false));
+}
+
+TEST_F(FileRoutinesTest, AppendTextToFileRefusesAFileLockedByAnotherWriter)
+{
+    writeFile(path("locked"), "keep");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const QByteArray lockedPath = QFile::encodeName(path("locked"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(lockedPath.constData(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "1", 1);
+        ::sleep(30);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_FALSE(AppendTextToFile(path("locked"), QStringLiteral("x"), true));
+    EXPECT_FALSE(AppendTextToFile(path("locked"), QStringLiteral("x"), false));
+    EXPECT_EQ(readAll(path("locked")), "keep");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
