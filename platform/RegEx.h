@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+// A Perl-compatible regular expression over UTF-16 text, compiled once and matched many times.
+//
+// The pattern is compiled in UTF mode with every Unicode line end (CR, LF, CR LF, VT, FF, NEL, U+2028,
+// U+2029) as newline; ^ and $ refer to the whole subject ($ also before a line end that ends it); \d, \w, \s
+// and class ranges match ASCII only; matching is case-sensitive unless asked otherwise. Offsets are counted
+// in UTF-16 code units. An empty match is never reported: a search looks for a non-empty one instead.
+// A compiled expression is immutable, so one object may be matched from several threads at once.
+class TRegEx
+{
+public:
+    // One capturing group of a match; group 0 is the whole match.
+    struct TGroup
+    {
+        QString Value;        // the captured text (its last capture when the group repeats), empty when unset
+        qsizetype Index = -1; // offset of the capture in the subject, -1 when the group took no part
+        qsizetype Length = 0;
+        bool Success = false; // whether the group took part in the match
+    };
+
+    struct TMatch
+    {
+        QString Value;
+        qsizetype Index = 0;
+        qsizetype Length = 0;
+        // Group 0 (the whole match) up to the highest-numbered group that took part in the match; a trailing
+        // group that did not take part is not listed, one in the middle is listed unset.
+        QList<TGroup> Groups;
+
+        // One more than the number of the highest group that took part in the match.
+        int GroupCount() const { return static_cast<int>(Groups.size()); }
+        // The text of group n; empty when the group took no part or lies beyond GroupCount().
+        QString GroupValue(int n) const;
+    };
+
+    // Compiles the pattern; raises ERegexError with the library's message and offset when it does not compile.
+    explicit TRegEx(const QString& pattern, bool caseInsensitive = false);
+
+    // The first match from the left, or nothing.
+    std::optional<TMatch> Match(const QString& subject) const;
+    // Every non-overlapping, non-empty match from left to right; each search starts where the previous
+    // match ended. Raises ERegexError when the subject is not valid UTF-16 (a lone surrogate) or when a
+    // search fails (for instance by exceeding the backtracking limit).
+    QList<TMatch> Matches(const QString& subject) const;
+
+    // The number of capturing groups the pattern defines, plus one for the whole match.
+    int GroupCount() const;
+    const QString& Pattern() const { return FPattern; }
+
+private:
+    struct TCompiled;
+
+    // Calls onMatch for each match in order until it returns false.
+    template <typename F> void ForEachMatch(const QString& subject, F onMatch) const;
+
+    QString FPattern;
+    std::shared_ptr<const TCompiled> FCompiled;
+};
