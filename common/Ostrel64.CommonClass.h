@@ -1,0 +1,4 @@
+#pragma once
+
+// The common library's classes.
+#include "MutexCheck.h"
