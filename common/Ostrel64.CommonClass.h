@@ -2,3 +2,4 @@
 
 // The common library's small classes.
 #include "FindFirst.h"
+#include "MutexCheck.h"

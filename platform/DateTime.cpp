@@ -79,7 +79,7 @@ bool sameFields(const std::tm& a, const std::tm& b)
     return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
            a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
 }
-}  // namespace
+} // namespace
 
 bool IsLeapYear(int year)
 {

@@ -11,12 +11,8 @@ TEST(DateTime, EncodesAndDecodesAcrossTheEpochs)
         double value;
     };
     const Case cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0, 0.0},
-        {1899, 12, 29, 6, 0, 0, 0, -1.25},
-        {1970, 1, 1, 0, 0, 0, 0, 25569.0},
-        {2000, 2, 29, 12, 0, 0, 0, 36585.5},
-        {1, 1, 1, 0, 0, 0, 0, -693593.0},
-        {9999, 12, 31, 0, 0, 0, 0, 2958465.0},
+        {1899, 12, 30, 0, 0, 0, 0, 0.0},     {1899, 12, 29, 6, 0, 0, 0, -1.25}, {1970, 1, 1, 0, 0, 0, 0, 25569.0},
+        {2000, 2, 29, 12, 0, 0, 0, 36585.5}, {1, 1, 1, 0, 0, 0, 0, -693593.0},  {9999, 12, 31, 0, 0, 0, 0, 2958465.0},
     };
     for (const Case& c : cases) {
         const TDateTime v = EncodeDateTime(c.y, c.m, c.d, c.h, c.n, c.s, c.ms);
@@ -45,8 +41,8 @@ TEST(DateTime, RoundsToTheMillisecondAndCarriesMidnight)
 
 TEST(DateTime, WeekdayStartsOnSunday)
 {
-    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);  // a Sunday
-    EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);  // a Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1); // a Sunday
+    EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7); // a Saturday
 }
 
 // The tests run with TZ=Europe/Berlin: CET (+1) in winter, CEST (+2) from the last Sunday of March.
