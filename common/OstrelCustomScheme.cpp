@@ -2,33 +2,19 @@
 
 #include "ProcessStart.h"
 #include "Registry.h"
-
-#include <QDesktopServices>
-#include <QUrl>
+#include "ShellExecuteOpen.h"
 
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace
 {
-// Forwarding seam until the common shell routine lands here: opens the address the same way, on a thread of
-// its own when asked. To be replaced by a call of ShellExecuteOpen with the same arguments.
-bool ShellExecuteOpenForwarder(const QString& file, const QString& parameters, bool threaded, const QString& operation)
-{
-    Q_UNUSED(parameters)
-    Q_UNUSED(operation)
-    const QUrl url(file);
-    if (threaded) {
-        std::thread([url] { QDesktopServices::openUrl(url); }).detach();
-        return true;
-    }
-    return QDesktopServices::openUrl(url);
-}
-
 TOstrelCustomScheme::TPlatform DefaultPlatform()
 {
-    return {&RunningExecutablePath, &ShellExecuteOpenForwarder};
+    return {&RunningExecutablePath,
+            [](const QString& file, const QString& parameters, bool threaded, const QString& operation) {
+                return ShellExecuteOpen(file, parameters, threaded, operation);
+            }};
 }
 
 std::mutex platformMutex;
