@@ -122,7 +122,7 @@ TEST_P(TokenMoment, ReadsHexMillisecondsOrCountsAsZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenMoment,
-                         testing::Values(MomentCase{"7cf", Epoch + 1 / SecsPerDay},  // 1999 ms: 1 s
+                         testing::Values(MomentCase{"7cf", Epoch + 1 / SecsPerDay}, // 1999 ms: 1 s
                                          MomentCase{"0000000000000000007CF", Epoch + 1 / SecsPerDay},
                                          MomentCase{"", Epoch}, MomentCase{"xyz", Epoch}, MomentCase{"$7cf", Epoch},
                                          MomentCase{"0x7cf", Epoch}, MomentCase{" 7cf", Epoch},
@@ -137,8 +137,8 @@ TEST(TokenAnalysis, MalformedTokenTextsDoNotFail)
         EXPECT_NO_THROW(token.CreateTime()) << text;
         EXPECT_NO_THROW(token.ExpirationTime()) << text;
     }
-    EXPECT_TRUE(SameDateTime(TEvernoteTokenAnalysis(QStringLiteral("E=7cf:e=0")).ExpirationUTC(),
-                             Epoch + 1 / SecsPerDay));
+    EXPECT_TRUE(
+        SameDateTime(TEvernoteTokenAnalysis(QStringLiteral("E=7cf:e=0")).ExpirationUTC(), Epoch + 1 / SecsPerDay));
 }
 
 TEST(TokenAnalysis, ExtremeMomentsConvertWithoutFailing)
@@ -148,4 +148,4 @@ TEST(TokenAnalysis, ExtremeMomentsConvertWithoutFailing)
     EXPECT_LT(token.CreateTime(), 0.0);
     EXPECT_GT(token.ExpirationUTC(), EncodeDate(9999, 12, 31));
 }
-}  // namespace
+} // namespace
