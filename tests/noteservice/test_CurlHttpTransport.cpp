@@ -87,6 +87,11 @@ struct FailureCase
     const char* Name;
 };
 
+void PrintTo(const FailureCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
 class CurlTransportFailure : public CurlTransport, public testing::WithParamInterface<FailureCase>
 {
 };

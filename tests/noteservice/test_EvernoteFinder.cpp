@@ -16,6 +16,15 @@ using apache::thrift::transport::TTransportException;
 
 namespace
 {
+// Parameterised cases are named by number; PrintTo shows their text.
+struct CaseNumber
+{
+    template <class T> std::string operator()(const testing::TestParamInfo<T>& param) const
+    {
+        return "Case" + std::to_string(param.index);
+    }
+};
+
 // The user store is asked on the note-store host without a port, so the tests give the account a host name
 // and let the fake service stand in as that host's proxy.
 class EvernoteFinderTest : public testing::Test
@@ -117,6 +126,11 @@ struct BaseUrlCase
     const char* BaseUrl;
 };
 
+void PrintTo(const BaseUrlCase& value, std::ostream* out)
+{
+    *out << "\"" << value.StoreUrl << "\"";
+}
+
 class EvernoteFinderBaseUrl : public testing::TestWithParam<BaseUrlCase>
 {
 };
@@ -135,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EvernoteFinderBaseUrl,
                                          BaseUrlCase{"https://host?x=1", "https://host/"},
                                          BaseUrlCase{"https://[::1]:8443/notestore", "https://[::1]/"},
                                          BaseUrlCase{"host/shard/s1/notestore", ":///"}, BaseUrlCase{"", ":///"},
-                                         BaseUrlCase{"https://", "https:///"}));
+                                         BaseUrlCase{"https://", "https:///"}),
+                         CaseNumber());
 
 TEST_F(EvernoteFinderTest, ANoteStoreUrlWithoutSchemeFailsToConnect)
 {
@@ -217,9 +232,14 @@ TEST_P(EvernoteFinderFailure, AuthTokenReturnsFalseAndGetNoteRaises)
     EXPECT_FALSE(finder.Enable());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EvernoteFinderFailure,
-                         testing::Values(FakeFailure::Http500, FakeFailure::Garbage, FakeFailure::TruncatedMessage,
-                                         FakeFailure::TruncatedBody));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EvernoteFinderFailure,
+    testing::Values(FakeFailure::Http500, FakeFailure::Garbage, FakeFailure::TruncatedMessage,
+                    FakeFailure::TruncatedBody),
+    [](const testing::TestParamInfo<FakeFailure>& param) {
+        const char* const names[] = {"None", "Http500", "Garbage", "TruncatedMessage", "TruncatedBody"};
+        return std::string(names[static_cast<int>(param.param)]);
+    });
 
 TEST_F(EvernoteFinderTest, ADownOrSlowServiceFailsWithinTheTimeOuts)
 {
