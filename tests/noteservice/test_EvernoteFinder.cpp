@@ -232,14 +232,16 @@ TEST_P(EvernoteFinderFailure, AuthTokenReturnsFalseAndGetNoteRaises)
     EXPECT_FALSE(finder.Enable());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EvernoteFinderFailure,
-    testing::Values(FakeFailure::Http500, FakeFailure::Garbage, FakeFailure::TruncatedMessage,
-                    FakeFailure::TruncatedBody),
-    [](const testing::TestParamInfo<FakeFailure>& param) {
-        const char* const names[] = {"None", "Http500", "Garbage", "TruncatedMessage", "TruncatedBody"};
-        return std::string(names[static_cast<int>(param.param)]);
-    });
+std::string FailureName(const testing::TestParamInfo<FakeFailure>& param)
+{
+    static const char* const names[] = {"None", "Http500", "Garbage", "TruncatedMessage", "TruncatedBody"};
+    return names[static_cast<int>(param.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EvernoteFinderFailure,
+                         testing::Values(FakeFailure::Http500, FakeFailure::Garbage, FakeFailure::TruncatedMessage,
+                                         FakeFailure::TruncatedBody),
+                         FailureName);
 
 TEST_F(EvernoteFinderTest, ADownOrSlowServiceFailsWithinTheTimeOuts)
 {
