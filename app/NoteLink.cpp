@@ -18,7 +18,7 @@ const TRegEx& webPattern()
         QStringLiteral("https://[a-z0-9\\.]+/shard/[a-z][0-9]+/[a-z]+/([0-9]+)/([a-zA-Z0-9\\-]+)"));
     return pattern;
 }
-}  // namespace
+} // namespace
 
 bool ParseNoteLinkText(const QString& text, TNoteLink& link)
 {

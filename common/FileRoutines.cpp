@@ -65,7 +65,7 @@ bool copyOnce(const QString& source, const QString& target, bool overwrite)
     }
     return replaceFileContent(target, bytes, in.permissions());
 }
-}  // namespace
+} // namespace
 
 bool FileCopy(const QString& source, const QString& target, bool overwrite, bool resetAttributes)
 {
@@ -156,8 +156,9 @@ bool AppendTextToFile(const QString& fileName, const QString& text, bool append,
         return false;
     }
     if (!append || !QFileInfo::exists(fileName)) {
-        return replaceFileContent(fileName, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        return replaceFileContent(fileName, bytes,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ReadOther);
     }
     QFile out(fileName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -38,7 +38,7 @@ std::uint32_t attributesOf(const struct stat& st, const QByteArray& name)
     }
     return attr;
 }
-}  // namespace
+} // namespace
 
 TFindFirst::TFindFirst(const QString& findPath, bool findFile, bool findDir)
     : FFindPath(findPath), FFindFile(findFile), FFindDir(findDir), FFindAll(findFile && findDir)
@@ -75,7 +75,9 @@ bool TFindFirst::step()
             continue;
         }
         const QByteArray full = FHandle->Folder + (FHandle->Folder.endsWith('/') ? "" : "/") + name;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(full.constData(), &st) != 0) {
             continue;
         }

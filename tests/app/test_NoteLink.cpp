@@ -36,7 +36,7 @@ const LinkCase linkCases[] = {
     {"   ", false, "", ""},
     {"line one\nline two", false, "", ""},
 };
-}  // namespace
+} // namespace
 
 TEST(NoteLink, ParsesInAppAndWebLinksExactly)
 {
@@ -79,8 +79,8 @@ TEST(NoteLink, UserIdValueIsAPositive32BitNumber)
         const char* text;
         int value;
     };
-    const Case cases[] = {{"1", 1},          {"00042", 42}, {"2147483647", 2147483647}, {"2147483648", 0},
-                          {"0", 0},          {"000", 0},    {"99999999999", 0},         {"", 0}};
+    const Case cases[] = {{"1", 1}, {"00042", 42}, {"2147483647", 2147483647}, {"2147483648", 0},
+                          {"0", 0}, {"000", 0},    {"99999999999", 0},         {"", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(NoteLinkUserIdValue(QLatin1String(c.text)), c.value) << c.text;
     }
