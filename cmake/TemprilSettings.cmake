@@ -22,10 +22,6 @@ function(tempril_add_library name)
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
-    # A folder whose code has not landed yet still yields a (empty) library, so the others can link it.
-    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${_empty} "// no sources of its own yet\n")
-    list(APPEND _src ${_empty})
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC tempril_settings)

@@ -2,9 +2,7 @@
 
 #include "Errors.h"
 
-namespace
-{
-int digitValue(QChar c)
+int HexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9') {
@@ -18,7 +16,6 @@ int digitValue(QChar c)
     }
     return -1;
 }
-} // namespace
 
 QString BytesToHex(const QByteArray& bytes)
 {
@@ -32,8 +29,8 @@ QByteArray HexToBytes(QStringView text)
     }
     QByteArray bytes(text.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int high = digitValue(text[2 * i]);
-        const int low = digitValue(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0) {
             throw EConvertError(QStringLiteral("The text is not hexadecimal"));
         }

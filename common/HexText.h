@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+// The value of one hexadecimal digit of either case, -1 for any other character.
+int HexDigitValue(QChar c);
 // Bytes as hexadecimal text, two lowercase digits per byte, first byte first.
 QString BytesToHex(const QByteArray& bytes);
 // The bytes that a hexadecimal text stands for (digits of either case). Raises EConvertError on a text of

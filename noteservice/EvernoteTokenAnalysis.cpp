@@ -3,24 +3,10 @@
 #include <optional>
 
 #include "EdamTime.h"
+#include "HexText.h"
 
 namespace
 {
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    return -1;
-}
-
 // A hexadecimal number without prefix or sign, read into 64 bits as two's complement (so sixteen digits may
 // give a negative number); nothing when the text is not such a number or does not fit.
 std::optional<std::int64_t> ParseHex64(const QString& text)
@@ -30,7 +16,7 @@ std::optional<std::int64_t> ParseHex64(const QString& text)
     }
     std::uint64_t value = 0;
     for (const QChar c : text) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0 || (value >> 60) != 0) {
             return std::nullopt;
         }
