@@ -1,0 +1,203 @@
+#include "CurlHttpTransport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <curl/curl.h>
+#include <thrift/TConfiguration.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TTransportException.h>
+
+using apache::thrift::transport::TTransportException;
+
+namespace
+{
+std::atomic<std::int64_t> defaultConnectMs{60000};
+std::atomic<std::int64_t> defaultStallMs{30000};
+
+constexpr std::int32_t MaxContainerItems = 16 * 1024 * 1024;
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::shared_ptr<apache::thrift::TConfiguration> ReplyConfiguration()
+{
+    return std::make_shared<apache::thrift::TConfiguration>(static_cast<int>(TCurlHttpTransport::MaxReplyBytes));
+}
+
+TTransportException::TTransportExceptionType ExceptionType(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return TTransportException::TIMED_OUT;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return TTransportException::NOT_OPEN;
+    default:
+        return TTransportException::UNKNOWN;
+    }
+}
+} // namespace
+
+struct TCurlHttpTransport::TCurl
+{
+    CURL* Handle = nullptr;
+    curl_slist* Headers = nullptr;
+    char Error[CURL_ERROR_SIZE] = {};
+
+    ~TCurl()
+    {
+        curl_slist_free_all(Headers);
+        curl_easy_cleanup(Handle);
+    }
+};
+
+namespace
+{
+void AddHeader(curl_slist*& list, const char* header)
+{
+    curl_slist* extended = curl_slist_append(list, header);
+    if (!extended) {
+        throw std::bad_alloc();
+    }
+    list = extended;
+}
+} // namespace
+
+TCurlHttpTransport::TCurlHttpTransport(std::string url, TTransportTimeouts timeouts)
+    : TVirtualTransport(ReplyConfiguration()), FUrl(std::move(url)), FCurl(std::make_unique<TCurl>())
+{
+    InitCurlOnce();
+    FCurl->Handle = curl_easy_init();
+    if (!FCurl->Handle) {
+        throw TTransportException(TTransportException::UNKNOWN, "curl could not be initialised");
+    }
+    AddHeader(FCurl->Headers, "Content-Type: application/x-thrift");
+    AddHeader(FCurl->Headers, "Accept: application/x-thrift");
+    // A Thrift endpoint never answers "100 Continue"; curl would wait for it before every large request.
+    AddHeader(FCurl->Headers, "Expect:");
+
+    CURL* h = FCurl->Handle;
+    curl_easy_setopt(h, CURLOPT_URL, FUrl.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, FCurl->Headers);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, FCurl->Error);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TakeReply);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    // libcurl itself does not read SSL_CERT_FILE; honouring it lets a user (or a test) name the trusted CAs.
+    if (const char* caFile = std::getenv("SSL_CERT_FILE"); caFile && *caFile) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, caFile);
+    }
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.Connect.count()));
+    // A stall is a second-granular low-speed limit: less than one byte per second for that long.
+    const auto stallSeconds = std::max<long>(1, static_cast<long>((timeouts.Stall.count() + 999) / 1000));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+}
+
+TCurlHttpTransport::~TCurlHttpTransport() = default;
+
+TTransportTimeouts TCurlHttpTransport::DefaultTimeouts()
+{
+    return {std::chrono::milliseconds(defaultConnectMs.load()), std::chrono::milliseconds(defaultStallMs.load())};
+}
+
+void TCurlHttpTransport::SetDefaultTimeouts(TTransportTimeouts timeouts)
+{
+    defaultConnectMs = timeouts.Connect.count();
+    defaultStallMs = timeouts.Stall.count();
+}
+
+uint32_t TCurlHttpTransport::read(uint8_t* buf, uint32_t len)
+{
+    const std::size_t count = std::min<std::size_t>(len, FReply.size() - FReadPos);
+    std::memcpy(buf, FReply.data() + FReadPos, count);
+    FReadPos += count;
+    countConsumedMessageBytes(static_cast<long>(count));
+    return static_cast<uint32_t>(count);
+}
+
+void TCurlHttpTransport::write(const uint8_t* buf, uint32_t len)
+{
+    FRequest.append(reinterpret_cast<const char*>(buf), len);
+}
+
+void TCurlHttpTransport::flush()
+{
+    FReply.clear();
+    FReadPos = 0;
+    resetConsumedMessageSize();
+    try {
+        Perform();
+    } catch (...) {
+        FRequest.clear();
+        FReply.clear();
+        throw;
+    }
+    FRequest.clear();
+    // Containers of the reply are checked against what it really holds.
+    updateKnownMessageSize(static_cast<long>(FReply.size()));
+}
+
+void TCurlHttpTransport::Perform()
+{
+    CURL* h = FCurl->Handle;
+    FCurl->Error[0] = '\0';
+    FReplyTooLarge = false;
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, FRequest.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(FRequest.size()));
+    const CURLcode code = curl_easy_perform(h);
+    if (code != CURLE_OK) {
+        Fail(code);
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) {
+        throw TTransportException(TTransportException::UNKNOWN, "HTTP status " + std::to_string(status));
+    }
+}
+
+void TCurlHttpTransport::Fail(int curlCode)
+{
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (FReplyTooLarge) {
+        throw TTransportException(TTransportException::CORRUPTED_DATA,
+                                  "Reply larger than " + std::to_string(MaxReplyBytes) + " bytes");
+    }
+    const std::string detail = FCurl->Error[0] ? FCurl->Error : curl_easy_strerror(code);
+    throw TTransportException(ExceptionType(code), detail);
+}
+
+std::size_t TCurlHttpTransport::TakeReply(char* data, std::size_t size, std::size_t count, void* context)
+{
+    auto* self = static_cast<TCurlHttpTransport*>(context);
+    const std::size_t bytes = size * count;
+    // Counted after decoding, so a small compressed reply cannot unpack into an unbounded one either.
+    if (self->FReply.size() + bytes > MaxReplyBytes) {
+        self->FReplyTooLarge = true;
+        return 0;
+    }
+    self->FReply.append(data, bytes);
+    return bytes;
+}
+
+std::shared_ptr<apache::thrift::protocol::TProtocol>
+MakeEdamProtocol(std::shared_ptr<apache::thrift::transport::TTransport> transport)
+{
+    using Protocol = apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TTransport>;
+    return std::make_shared<Protocol>(std::move(transport), static_cast<int32_t>(TCurlHttpTransport::MaxReplyBytes),
+                                      MaxContainerItems, false, true);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <thrift/protocol/TProtocol.h>
+#include <thrift/transport/TVirtualTransport.h>
+
+// How long a request may wait: for the connection (name look-up and TLS handshake included), and without
+// any byte moving while sending or receiving.
+struct TTransportTimeouts
+{
+    std::chrono::milliseconds Connect{60000};
+    std::chrono::milliseconds Stall{30000};
+};
+
+// The Thrift transport to the note service: every message written is buffered and sent as one HTTP POST to
+// the transport's URL on flush; the reply is then read from memory. TLS is always verified (certificate and
+// host, TLS 1.2 and newer); the proxy settings of the environment apply; a CA bundle named by SSL_CERT_FILE
+// is used in place of the system's. The connection is kept for the next call of the same transport.
+// Failures raise TTransportException with curl's message (TIMED_OUT for time-outs); an HTTP status other
+// than 200 is a failure too.
+class TCurlHttpTransport : public apache::thrift::transport::TVirtualTransport<TCurlHttpTransport>
+{
+public:
+    // The largest reply taken; a longer one fails the call rather than fill the memory.
+    static constexpr std::size_t MaxReplyBytes = 128u * 1024u * 1024u;
+
+    explicit TCurlHttpTransport(std::string url, TTransportTimeouts timeouts = DefaultTimeouts());
+    ~TCurlHttpTransport() override;
+    TCurlHttpTransport(const TCurlHttpTransport&) = delete;
+    TCurlHttpTransport& operator=(const TCurlHttpTransport&) = delete;
+
+    // The time-outs of transports made without explicit ones (60 s to connect, 30 s of stall); tests shorten
+    // them.
+    static TTransportTimeouts DefaultTimeouts();
+    static void SetDefaultTimeouts(TTransportTimeouts timeouts);
+
+    const std::string& Url() const { return FUrl; }
+
+    bool isOpen() const override { return true; }
+    bool peek() override { return FReadPos < FReply.size(); }
+    void open() override {}
+    void close() override {}
+    const std::string getOrigin() const override { return FUrl; }
+
+    uint32_t read(uint8_t* buf, uint32_t len);
+    void write(const uint8_t* buf, uint32_t len);
+    // Sends the buffered request and takes the reply.
+    void flush() override;
+
+private:
+    struct TCurl;
+
+    static std::size_t TakeReply(char* data, std::size_t size, std::size_t count, void* context);
+    void Perform();
+    [[noreturn]] void Fail(int curlCode);
+
+    std::string FUrl;
+    std::string FRequest;
+    std::string FReply;
+    std::size_t FReadPos = 0;
+    bool FReplyTooLarge = false;
+    std::unique_ptr<TCurl> FCurl;
+};
+
+// The binary protocol over a transport as the note service speaks it: strict message headers written,
+// unversioned ones accepted, strings and containers of a reply bounded so that a broken or hostile reply
+// cannot exhaust the memory.
+std::shared_ptr<apache::thrift::protocol::TProtocol>
+MakeEdamProtocol(std::shared_ptr<apache::thrift::transport::TTransport> transport);

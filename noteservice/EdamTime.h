@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DateTime.h"
+
+// The note service counts time in milliseconds since 1970-01-01 00:00 UTC. These keep whole seconds only,
+// dropping the milliseconds toward zero.
+
+// The UTC date-time of a service time.
+TDateTime EdamTimeToUtcDateTime(std::int64_t milliseconds);
+// The local date-time of a service time, by the time-zone rules in force at that instant. Raises
+// EConvertError for a time that the local calendar cannot hold.
+TDateTime EdamTimeToLocalDateTime(std::int64_t milliseconds);

@@ -1,0 +1,78 @@
+#include "EvernoteTokenAnalysis.h"
+
+#include <optional>
+
+#include "EdamTime.h"
+
+namespace
+{
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
+    }
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
+    }
+    return -1;
+}
+
+// A hexadecimal number without prefix or sign, read into 64 bits as two's complement (so sixteen digits may
+// give a negative number); nothing when the text is not such a number or does not fit.
+std::optional<std::int64_t> ParseHex64(const QString& text)
+{
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const QChar c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0 || (value >> 60) != 0) {
+            return std::nullopt;
+        }
+        value = (value << 4) | static_cast<std::uint64_t>(digit);
+    }
+    return static_cast<std::int64_t>(value);
+}
+} // namespace
+
+TEvernoteTokenAnalysis::TEvernoteTokenAnalysis(const QString& AToken) : FRawToken(AToken)
+{
+    FDataList.Delimiter = QLatin1Char(':');
+    FDataList.StrictDelimiter = true;
+    FDataList.SetDelimitedText(FRawToken);
+}
+
+QString TEvernoteTokenAnalysis::GetItem(const QString& AKey) const
+{
+    return FDataList.Values(AKey);
+}
+
+std::int64_t TEvernoteTokenAnalysis::ItemMilliseconds(const QString& AKey) const
+{
+    return ParseHex64(GetItem(AKey)).value_or(0);
+}
+
+TDateTime TEvernoteTokenAnalysis::CreateTime() const
+{
+    return EdamTimeToLocalDateTime(ItemMilliseconds(QStringLiteral("C")));
+}
+
+TDateTime TEvernoteTokenAnalysis::ExpirationTime() const
+{
+    return EdamTimeToLocalDateTime(ItemMilliseconds(QStringLiteral("E")));
+}
+
+TDateTime TEvernoteTokenAnalysis::CreateUTC() const
+{
+    return EdamTimeToUtcDateTime(ItemMilliseconds(QStringLiteral("C")));
+}
+
+TDateTime TEvernoteTokenAnalysis::ExpirationUTC() const
+{
+    return EdamTimeToUtcDateTime(ItemMilliseconds(QStringLiteral("E")));
+}
