@@ -1,0 +1,125 @@
+#include "AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+QString systemError(const QString& what, const QString& path)
+{
+    return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The bits the new file is opened with; a forced or kept mode is applied by fchmod, which the umask
+// does not narrow.
+struct TTargetMode
+{
+    mode_t OpenMode = 0666;
+    std::optional<mode_t> Exact;
+};
+
+TTargetMode targetMode(const QByteArray& path, const TAtomicWriteMode& mode)
+{
+    TTargetMode target;
+    struct stat st
+    {
+    };
+    if (mode.ForcedMode) {
+        target.OpenMode = 0600;
+        target.Exact = static_cast<mode_t>(*mode.ForcedMode);
+    } else if (::stat(path.constData(), &st) == 0) {
+        target.OpenMode = 0600;
+        target.Exact = st.st_mode & 07777;
+    }
+    return target;
+}
+
+int openBeside(const QByteArray& path, mode_t openMode, QByteArray& tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = path + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, openMode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Makes the rename itself durable.
+void syncFolder(const QByteArray& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool fail(QString* error, const QString& text, const QByteArray& tempPath, int fd)
+{
+    const int saved = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!tempPath.isEmpty()) {
+        ::unlink(tempPath.constData());
+    }
+    errno = saved;
+    if (error) {
+        *error = text;
+    }
+    return false;
+}
+} // namespace
+
+bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAtomicWriteMode& mode, QString* error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const TTargetMode bits = targetMode(target, mode);
+    QByteArray temp;
+    const int fd = openBeside(target, bits.OpenMode, temp);
+    if (fd < 0) {
+        return fail(error, systemError(QStringLiteral("Cannot create a file beside"), path), {}, -1);
+    }
+    if (bits.Exact && ::fchmod(fd, *bits.Exact) != 0) {
+        return fail(error, systemError(QStringLiteral("Cannot set the permissions for"), path), temp, fd);
+    }
+    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+        return fail(error, systemError(QStringLiteral("Cannot write"), path), temp, fd);
+    }
+    if (::close(fd) != 0) {
+        return fail(error, systemError(QStringLiteral("Cannot write"), path), temp, -1);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        return fail(error, systemError(QStringLiteral("Cannot replace"), path), temp, -1);
+    }
+    syncFolder(target);
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+// How WriteFileAtomically sets the permission bits of the file it writes.
+struct TAtomicWriteMode
+{
+    // When set, the file always gets exactly these bits (for example 0600 for a file that holds secrets),
+    // before any byte is written. When unset, a replaced file keeps its bits and a new file gets 0666 less
+    // the process's umask.
+    std::optional<unsigned> ForcedMode;
+};
+
+// Replaces the file at path by data so that a crash or a kill at any moment leaves either the old file or
+// the new one: the data goes into a new file beside it, is flushed to the disk and is then renamed over it.
+// False on failure, with the reason in error when given; the old file is then untouched.
+bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAtomicWriteMode& mode = {},
+                         QString* error = nullptr);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "DateTime.h"
+#include "Errors.h"
+
+// A write to an INI file that failed, or a name or value that the file cannot hold.
+class EIniFileError : public ETemprilError
+{
+public:
+    using ETemprilError::ETemprilError;
+};
+
+// A classic INI file read and written as the profile functions do: every call reads the file anew, and
+// every write replaces it whole and atomically (see WriteFileAtomically), so an interrupted write leaves the
+// old file or the new one. Section order is kept, a rewritten key keeps its place, a new key goes after the
+// last key of its section and a new section at the end. A value reads back as at most 2,047 characters.
+// A missing or unreadable file reads as empty.
+class TIniFile
+{
+public:
+    // Who may read the file. OwnerOnly makes the file 0600 when it is created and at every rewrite, for files
+    // that hold secrets; Shared creates files by the umask and keeps the permissions of an existing file.
+    enum class TAccess
+    {
+        Shared,
+        OwnerOnly
+    };
+
+    static constexpr int MaxValueLength = 2047;
+
+    explicit TIniFile(const QString& fileName, TAccess access = TAccess::Shared);
+
+    const QString& FileName() const { return FFileName; }
+
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    // The value as a decimal or hexadecimal ("$" or "0x") 32-bit integer; the default when it is missing or is
+    // no integer.
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
+    // ReadInteger with the default's 0 or 1: any integer but 0 is True.
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    // The section names in file order, each once.
+    QStringList ReadSections() const;
+    bool SectionExists(const QString& section) const;
+
+    // The writers raise EIniFileError when the file cannot be written, and when a name or value would break
+    // the file's lines (a line break anywhere, "=" in a key, an empty name).
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    // "1" or "0".
+    void WriteBool(const QString& section, const QString& ident, bool value);
+    // The date-time as DateTimeToStr writes it (the locale's short date and long time).
+    void WriteDateTime(const QString& section, const QString& ident, TDateTime value);
+    // Removes the section with all its keys; a missing section changes nothing.
+    void EraseSection(const QString& section);
+
+private:
+    QByteArray load() const;
+    QByteArray loadForChange() const;
+    void save(const QByteArray& data) const;
+
+    QString FFileName;
+    TAccess FAccess;
+};
+
+// A text as the profile functions' integer reader takes it: optional sign, then decimal digits or
+// hexadecimal digits after "$" or "0x"; false when it is no 32-bit integer.
+bool TryStrToInt(const QString& text, int& value);

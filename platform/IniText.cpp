@@ -1,0 +1,225 @@
+#include "IniText.h"
+
+#include <QSet>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+enum class TLineKind
+{
+    Other,
+    Section,
+    Key
+};
+
+// One line of the text: its place, its end, and for sections and keys the trimmed name and value.
+struct TLine
+{
+    qsizetype Start = 0;
+    qsizetype End = 0;  // before the line break
+    qsizetype Next = 0; // after the line break
+    TLineKind Kind = TLineKind::Other;
+    QByteArrayView Name;
+    QByteArrayView Value;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBlank(text[b])) {
+        ++b;
+    }
+    while (e > b && isBlank(text[e - 1])) {
+        --e;
+    }
+    return text.sliced(b, e - b);
+}
+
+void classify(QByteArrayView text, TLine& line)
+{
+    const QByteArrayView body = trimmed(text);
+    if (body.startsWith('[')) {
+        const qsizetype close = body.lastIndexOf(']');
+        if (close > 0) {
+            line.Kind = TLineKind::Section;
+            line.Name = trimmed(body.sliced(1, close - 1));
+        }
+    } else if (!body.startsWith(';')) {
+        const qsizetype eq = body.indexOf('=');
+        if (eq >= 0) {
+            line.Kind = TLineKind::Key;
+            line.Name = trimmed(body.first(eq));
+            line.Value = trimmed(body.sliced(eq + 1));
+        }
+    }
+}
+
+// Walks the lines of a text, a UTF-8 byte-order mark at the start being no part of the first line.
+class TLineReader
+{
+public:
+    explicit TLineReader(const QByteArray& data) : FData(data), FPos(data.startsWith("\xEF\xBB\xBF") ? 3 : 0) {}
+
+    bool Next(TLine& line)
+    {
+        if (FPos >= FData.size()) {
+            return false;
+        }
+        line = TLine{};
+        line.Start = FPos;
+        qsizetype p = FPos;
+        while (p < FData.size() && FData[p] != '\n' && FData[p] != '\r') {
+            ++p;
+        }
+        line.End = p;
+        if (p < FData.size()) {
+            p += (FData[p] == '\r' && p + 1 < FData.size() && FData[p + 1] == '\n') ? 2 : 1;
+        }
+        line.Next = FPos = p;
+        classify(QByteArrayView(FData).sliced(line.Start, line.End - line.Start), line);
+        return true;
+    }
+
+private:
+    const QByteArray& FData;
+    qsizetype FPos;
+};
+
+bool sameName(QByteArrayView stored, const QString& wanted)
+{
+    return QString::fromUtf8(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+QString unquoted(QByteArrayView value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = value.sliced(1, value.size() - 2);
+    }
+    return QString::fromUtf8(value);
+}
+
+// Where a section lies: its header line, and the end of its last key line (its header when it has none).
+struct TSectionPlace
+{
+    bool Found = false;
+    TLine LastKey;
+    std::optional<TLine> Key;
+};
+
+TSectionPlace findInFirstSection(const QByteArray& data, const QString& section, const QString& key)
+{
+    TSectionPlace place;
+    TLineReader reader(data);
+    TLine line;
+    bool inside = false;
+    while (reader.Next(line)) {
+        if (line.Kind == TLineKind::Section) {
+            if (inside) {
+                break;
+            }
+            inside = sameName(line.Name, section);
+            if (inside) {
+                place.Found = true;
+                place.LastKey = line;
+            }
+        } else if (inside && line.Kind == TLineKind::Key) {
+            place.LastKey = line;
+            if (sameName(line.Name, key)) {
+                place.Key = line;
+                break;
+            }
+        }
+    }
+    return place;
+}
+} // namespace
+
+TIniText::TIniText(QByteArray data) : FData(std::move(data)) {}
+
+std::optional<QString> TIniText::Value(const QString& section, const QString& key) const
+{
+    const TSectionPlace place = findInFirstSection(FData, section, key);
+    if (!place.Key) {
+        return std::nullopt;
+    }
+    return unquoted(place.Key->Value);
+}
+
+QStringList TIniText::Sections() const
+{
+    QStringList names;
+    QSet<QString> seen;
+    TLineReader reader(FData);
+    TLine line;
+    while (reader.Next(line)) {
+        if (line.Kind == TLineKind::Section) {
+            const QString name = QString::fromUtf8(line.Name);
+            const QString folded = name.toCaseFolded();
+            if (!seen.contains(folded)) {
+                seen.insert(folded);
+                names.append(name);
+            }
+        }
+    }
+    return names;
+}
+
+bool TIniText::HasSection(const QString& section) const
+{
+    return findInFirstSection(FData, section, QString()).Found;
+}
+
+QByteArray TIniText::lineEnd() const
+{
+    const qsizetype p = FData.indexOf('\n');
+    return p > 0 && FData[p - 1] == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+void TIniText::SetValue(const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray eol = lineEnd();
+    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
+    const TSectionPlace place = findInFirstSection(FData, section, key);
+    if (place.Key) {
+        // The key keeps the name as the file spells it.
+        FData.replace(place.Key->Start, place.Key->End - place.Key->Start,
+                      place.Key->Name.toByteArray() + '=' + value.toUtf8());
+    } else if (place.Found) {
+        const TLine& after = place.LastKey;
+        const bool broken = after.Next > after.End;
+        FData.insert(after.Next, (broken ? QByteArray() : eol) + entry + (broken ? eol : QByteArray()));
+    } else {
+        const bool openLine = !FData.isEmpty() && !FData.endsWith('\n') && !FData.endsWith('\r');
+        FData += (openLine ? eol : QByteArray()) + '[' + section.toUtf8() + ']' + eol + entry + eol;
+    }
+}
+
+bool TIniText::EraseSection(const QString& section)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    TLineReader reader(FData);
+    TLine line;
+    bool inside = false;
+    while (reader.Next(line)) {
+        if (line.Kind == TLineKind::Section) {
+            inside = sameName(line.Name, section);
+            if (inside) {
+                spans.emplace_back(line.Start, line.Next);
+            }
+        } else if (inside) {
+            spans.back().second = line.Next;
+        }
+    }
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        FData.remove(it->first, it->second - it->first);
+    }
+    return !spans.empty();
+}
