@@ -1,0 +1,21 @@
+#include "Md5HexString.h"
+
+#include <openssl/evp.h>
+
+#include "Errors.h"
+#include "HexText.h"
+
+QByteArray Md5Bytes(const QByteArray& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_md5(), nullptr) != 1) {
+        throw ECryptError(QStringLiteral("MD5 digest failed"));
+    }
+    return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length));
+}
+
+QString Md5HexString(const QString& text)
+{
+    return BytesToHex(Md5Bytes(text.toUtf8()));
+}

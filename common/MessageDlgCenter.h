@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+enum class TMsgDlgType
+{
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
+enum TMsgDlgBtn
+{
+    mbYes = 0x1,
+    mbNo = 0x2,
+    mbOK = 0x4,
+    mbCancel = 0x8
+}; // combinable
+using TMsgDlgButtons = int;
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
+
+// Shows a modal message dialog and returns its modal result (mrOk, mrYes, ...). The dialog is centred on
+// control, or without one on the main window when that is shown (unclamped: a dialog taller than the
+// window stands above its top edge); with neither it stands where the window system puts it.
+int MessageDlgCenter(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, QWidget* control = nullptr);
+
+// What MessageDlgCenter was about to show. Placement is the dialog's frame rectangle in screen coordinates,
+// or a null rectangle for the window system's default place.
+struct TMessageDlgRequest
+{
+    QString Msg;
+    TMsgDlgType DlgType;
+    TMsgDlgButtons Buttons;
+    QRect Placement;
+};
+
+// Test seam: while set, MessageDlgCenter calls the hook instead of showing a dialog and returns its result.
+// An empty function restores the real dialog.
+void SetMessageDlgHook(std::function<int(const TMessageDlgRequest&)> hook);
+
+// Would move the mouse pointer onto the dialog's default button where the desktop asks for that. Linux
+// desktops have no such setting, so it leaves the pointer where it is.
+void SnapCursorToDefaultButton(QWidget* form);

@@ -1,0 +1,4 @@
+#pragma once
+
+// MD5 digests of stream ranges.
+#include "StreamMd5.h"

@@ -1,0 +1,28 @@
+#include "Errors.h"
+#include "Ostrel64.Md5Id.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+TEST(StreamMd5, RangesOfAStream)
+{
+    QByteArray data("The quick brown fox jumps over the lazy dog");
+    QBuffer buffer(&data);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    const QString whole = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(StreamMd5Id(buffer, -1, -1), whole);
+    EXPECT_EQ(StreamMd5Id(buffer, 0, 1000), whole); // a size beyond the end hashes to the end
+    EXPECT_EQ(StreamMd5Id(buffer, 4, 5), QStringLiteral("1df3746a4728276afdc24f828186f73a")); // "quick"
+    buffer.seek(8);
+    EXPECT_EQ(StreamMd5Id(buffer, -1, -1), QStringLiteral("f32bea2177610dcd909ca9b95da966de"));
+    EXPECT_EQ(StreamMd5Id(buffer, 0, 0), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(StreamMd5Bytes(buffer, 0, -1).size(), 16);
+}
+
+TEST(StreamMd5, ReadErrorsReachTheCaller)
+{
+    QFile closed(QStringLiteral("/nonexistent"));
+    EXPECT_THROW(StreamMd5Id(closed, 0, -1), ETemprilError);
+}
