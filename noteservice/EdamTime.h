@@ -9,6 +9,5 @@
 
 // The UTC date-time of a service time.
 TDateTime EdamTimeToUtcDateTime(std::int64_t milliseconds);
-// The local date-time of a service time, by the time-zone rules in force at that instant. Raises
-// EConvertError for a time that the local calendar cannot hold.
+// The local date-time of a service time, by the time-zone rules in force at that instant.
 TDateTime EdamTimeToLocalDateTime(std::int64_t milliseconds);

@@ -1,0 +1,142 @@
+#include "FakeNoteService.h"
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+using apache::thrift::protocol::TBinaryProtocol;
+using apache::thrift::transport::TMemoryBuffer;
+
+FakeNoteService::FakeNoteService()
+    : FHandler(std::make_shared<FakeEdamHandler>(FData)),
+      FServer([this](const FakeHttpRequest& request) { return Handle(request); })
+{
+}
+
+FakeNoteService::~FakeNoteService()
+{
+    Stop();
+}
+
+std::string FakeNoteService::Start()
+{
+    FServer.Start(std::nullopt);
+    return Url();
+}
+
+std::string FakeNoteService::StartTls(const FakeTls::Paths& tls)
+{
+    FServer.Start(tls);
+    return Url();
+}
+
+void FakeNoteService::Stop()
+{
+    FServer.Stop();
+}
+
+std::string FakeNoteService::Url() const
+{
+    return std::string(FServer.IsTls() ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port()) + "/";
+}
+
+std::string FakeNoteService::NoteStoreUrl() const
+{
+    return Url() + "shard/s1/notestore";
+}
+
+std::string FakeNoteService::ProxyUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(Port());
+}
+
+void FakeNoteService::AddUser(const evernote::edam::User& user)
+{
+    std::lock_guard lock(FData.Mutex);
+    FData.Users[user.id] = user;
+}
+
+void FakeNoteService::AddToken(const std::string& token, std::int32_t userId, bool expired)
+{
+    std::lock_guard lock(FData.Mutex);
+    FData.Tokens[token] = {userId, expired};
+}
+
+void FakeNoteService::AddNote(std::int32_t userId, const evernote::edam::Note& note)
+{
+    std::lock_guard lock(FData.Mutex);
+    FData.Notes[note.guid] = {userId, note};
+}
+
+void FakeNoteService::SetUploaded(std::int64_t bytes)
+{
+    std::lock_guard lock(FData.Mutex);
+    FData.Uploaded = bytes;
+}
+
+std::optional<evernote::edam::Note> FakeNoteService::LastUpdatedNote() const
+{
+    std::lock_guard lock(FData.Mutex);
+    return FData.LastUpdatedNote;
+}
+
+void FakeNoteService::SetGarbage(std::string bytes)
+{
+    std::lock_guard lock(FRequestsMutex);
+    FGarbage = std::move(bytes);
+}
+
+std::vector<FakeHttpRequest> FakeNoteService::Requests() const
+{
+    std::lock_guard lock(FRequestsMutex);
+    return FRequests;
+}
+
+FakeHttpReply FakeNoteService::Handle(const FakeHttpRequest& request)
+{
+    {
+        std::lock_guard lock(FRequestsMutex);
+        FRequests.push_back(request);
+    }
+    if (const std::int64_t delay = FDelayMs; delay > 0) {
+        FServer.SleepUnlessStopped(std::chrono::milliseconds(delay));
+    }
+    if (request.Method != "POST") {
+        return {405, {}, std::string::npos};
+    }
+    return Misbehave(Process(request));
+}
+
+std::string FakeNoteService::Process(const FakeHttpRequest& request)
+{
+    auto input = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(request.Body.data())),
+                                                 static_cast<uint32_t>(request.Body.size()), TMemoryBuffer::COPY);
+    auto output = std::make_shared<TMemoryBuffer>();
+    auto inProtocol = std::make_shared<TBinaryProtocol>(input);
+    auto outProtocol = std::make_shared<TBinaryProtocol>(output);
+    if (request.Path == "/edam/user") {
+        evernote::edam::UserStoreProcessor(FHandler).process(inProtocol, outProtocol, nullptr);
+    } else {
+        evernote::edam::NoteStoreProcessor(FHandler).process(inProtocol, outProtocol, nullptr);
+    }
+    return output->getBufferAsString();
+}
+
+FakeHttpReply FakeNoteService::Misbehave(std::string reply) const
+{
+    const std::size_t half = reply.size() / 2;
+    switch (FFailure.load()) {
+    case FakeFailure::Http500:
+        return {500, "Internal error", std::string::npos};
+    case FakeFailure::Garbage: {
+        std::lock_guard lock(FRequestsMutex);
+        return {200, FGarbage, std::string::npos};
+    }
+    case FakeFailure::TruncatedMessage:
+        return {200, reply.substr(0, half), std::string::npos};
+    case FakeFailure::TruncatedBody:
+        return {200, std::move(reply), half};
+    case FakeFailure::None:
+        break;
+    }
+    return {200, std::move(reply), std::string::npos};
+}
