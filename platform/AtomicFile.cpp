@@ -28,9 +28,7 @@ struct TTargetMode
 TTargetMode targetMode(const QByteArray& path, const TAtomicWriteMode& mode)
 {
     TTargetMode target;
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (mode.ForcedMode) {
         target.OpenMode = 0600;
         target.Exact = static_cast<mode_t>(*mode.ForcedMode);

@@ -147,12 +147,8 @@ TVolumeInfo GetVolumeInfo(const QString& path)
     TVolumeInfo info{QString(), QString(), 0, 0, 0, DriveNoRootDir};
     const QString place = existingAncestor(path);
     const QByteArray native = QFile::encodeName(place);
-    struct stat st
-    {
-    };
-    struct statvfs fs
-    {
-    };
+    struct stat st = {};
+    struct statvfs fs = {};
     if (::stat(native.constData(), &st) != 0 || ::statvfs(native.constData(), &fs) != 0) {
         return info;
     }

@@ -31,9 +31,7 @@ protected:
 
     unsigned mode(const char* name = "test.ini") const
     {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         return ::stat(QFile::encodeName(path(name)).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
     }
 

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,6 +27,30 @@ QByteArray fileFor(char letter)
             .WriteString(QStringLiteral("S"), QStringLiteral("Big"), QString(BigSize, QLatin1Char('a' + i % 26)));
     }
 }
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The files that writes left beside the INI file (killed writes leave theirs).
+qsizetype filesBeside(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files).size() - 1;
+}
+
+// Polls until the condition holds; false after a generous time.
+template <typename TCondition> bool waitFor(TCondition condition)
+{
+    for (int i = 0; i < 600000; ++i) {
+        if (condition()) {
+            return true;
+        }
+        ::usleep(100);
+    }
+    return false;
+}
 } // namespace
 
 // A writer killed at any moment leaves the whole old file or the whole new one, with its permissions.
@@ -36,30 +61,32 @@ TEST(IniFileInterrupted, AKilledWriterLeavesTheOldOrTheNewFile)
     TIniFile ini(path, TIniFile::TAccess::OwnerOnly);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("Big"), QString(BigSize, QLatin1Char('a')));
     ini.WriteString(QStringLiteral("End"), QStringLiteral("Mark"), QStringLiteral("1"));
-    bool changed = false;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
+        const ino_t before = inodeOf(path);
+        const qsizetype leftBefore = filesBeside(dir);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             writeForever(path);
         }
-        ::usleep(static_cast<useconds_t>(30000 + round * 23000));
+        // Even rounds kill while a new file is being written beside the old one; odd rounds at some point
+        // after a write has been completed.
+        const bool reached = round % 2 == 0 ? waitFor([&] { return filesBeside(dir) > leftBefore; })
+                                            : waitFor([&] { return inodeOf(path) != before; });
+        ::usleep(static_cast<useconds_t>(round * 1500));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(reached) << "the writer never got there, round " << round;
 
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray data = file.readAll();
         ASSERT_EQ(data.size(), fileFor('a').size()) << "round " << round;
-        const char letter = data.at(8);
-        EXPECT_TRUE(data == fileFor(letter)) << "round " << round;
-        changed = changed || letter != 'a';
-        struct stat st
-        {
-        };
+        EXPECT_TRUE(data == fileFor(data.at(8))) << "round " << round;
+        struct stat st = {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
-    EXPECT_TRUE(changed) << "the writer never finished a write";
+    EXPECT_GT(filesBeside(dir), 0) << "no write was ever cut off";
 }

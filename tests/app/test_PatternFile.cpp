@@ -1,0 +1,55 @@
+#include "Errors.h"
+#include "PatternFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(PatternFile, ReadsAnyLineEndWithOrWithoutByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tempril.date.txt"));
+    const QStringList expected{QStringLiteral("(\\d+)年"), QString(), QStringLiteral(" spaced ")};
+    for (const QByteArray& data :
+         {QByteArray("\xEF\xBB\xBF(\\d+)\xE5\xB9\xB4\r\n\r\n spaced "), QByteArray("(\\d+)\xE5\xB9\xB4\n\n spaced \n"),
+          QByteArray("(\\d+)\xE5\xB9\xB4\r\r spaced \r"),
+          QByteArray("\xEF\xBB\xBF(\\d+)\xE5\xB9\xB4\r\n\n spaced \r\n")}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+        file.close();
+        EXPECT_EQ(ReadPatternLines(path), expected) << data.toStdString();
+    }
+}
+
+TEST(PatternFile, MissingEmptyAndMarkOnlyFilesDiffer)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tempril.time.txt"));
+    EXPECT_FALSE(ReadPatternLines(path).has_value());
+    WritePatternFile(path, QString());
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(ReadPatternLines(path), QStringList());
+}
+
+TEST(PatternFile, WritesTheTextUnchangedAfterTheMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tempril.date.txt"));
+    WritePatternFile(path, QStringLiteral("a\r\nb時"));
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF"
+                                        "a\r\nb\xE6\x99\x82"));
+    EXPECT_EQ(ReadPatternLines(path), (QStringList{QStringLiteral("a"), QStringLiteral("b時")}));
+    EXPECT_THROW(WritePatternFile(dir.filePath(QStringLiteral("no/such/folder.txt")), QStringLiteral("x")),
+                 ETemprilError);
+}
