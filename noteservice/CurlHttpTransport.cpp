@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include <curl/curl.h>
 #include <thrift/TConfiguration.h>
@@ -18,7 +19,25 @@ namespace
 std::atomic<std::int64_t> defaultConnectMs{60000};
 std::atomic<std::int64_t> defaultStallMs{30000};
 
-constexpr std::int32_t MaxContainerItems = 16 * 1024 * 1024;
+// Far above what the service ever sends in one list (its own limits stay below 100,000 items), and low
+// enough that a hostile count cannot make one list's allocation exhaust the memory.
+constexpr std::int32_t MaxContainerItems = 256 * 1024;
+
+using BinaryProtocol = apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TTransport>;
+
+// The binary protocol counts an empty struct as taking no bytes, so a list of structs of any announced
+// length passes its check against the reply's size. Every struct ends with a stop byte: counting that one
+// byte rejects a count that the reply cannot hold before the list is allocated.
+class EdamBinaryProtocol : public BinaryProtocol
+{
+public:
+    using BinaryProtocol::BinaryProtocol;
+
+    int getMinSerializedSize(apache::thrift::protocol::TType type) override
+    {
+        return type == apache::thrift::protocol::T_STRUCT ? 1 : BinaryProtocol::getMinSerializedSize(type);
+    }
+};
 
 void InitCurlOnce()
 {
@@ -102,10 +121,35 @@ TCurlHttpTransport::TCurlHttpTransport(std::string url, TTransportTimeouts timeo
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile);
     }
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.Connect.count()));
-    // A stall is a second-granular low-speed limit: less than one byte per second for that long.
-    const auto stallSeconds = std::max<long>(1, static_cast<long>((timeouts.Stall.count() + 999) / 1000));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    // curl's own low-speed limit averages over several seconds, so a stall after a small request would be
+    // noticed late; the progress callback measures the time since the last byte moved instead.
+    FStallLimit = timeouts.Stall;
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &WatchStall);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+}
+
+static_assert(std::is_same_v<curl_off_t, std::int64_t>, "the progress callback is declared with std::int64_t");
+
+int TCurlHttpTransport::WatchStall(void* context, std::int64_t, std::int64_t downloaded, std::int64_t,
+                                   std::int64_t uploaded)
+{
+    auto* self = static_cast<TCurlHttpTransport*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(self->FCurl->Handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    // Until the connection stands, the connect time-out applies.
+    const std::int64_t moved = downloaded + uploaded;
+    if (pretransfer == 0 || moved != self->FMovedBytes) {
+        self->FMovedBytes = moved;
+        self->FLastMove = now;
+        return 0;
+    }
+    if (now - self->FLastMove < self->FStallLimit) {
+        return 0;
+    }
+    self->FStalled = true;
+    return 1;
 }
 
 TCurlHttpTransport::~TCurlHttpTransport() = default;
@@ -157,6 +201,9 @@ void TCurlHttpTransport::Perform()
     CURL* h = FCurl->Handle;
     FCurl->Error[0] = '\0';
     FReplyTooLarge = false;
+    FStalled = false;
+    FMovedBytes = -1;
+    FLastMove = std::chrono::steady_clock::now();
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, FRequest.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(FRequest.size()));
     const CURLcode code = curl_easy_perform(h);
@@ -176,6 +223,10 @@ void TCurlHttpTransport::Fail(int curlCode)
     if (FReplyTooLarge) {
         throw TTransportException(TTransportException::CORRUPTED_DATA,
                                   "Reply larger than " + std::to_string(MaxReplyBytes) + " bytes");
+    }
+    if (FStalled) {
+        throw TTransportException(TTransportException::TIMED_OUT,
+                                  "No data moved for " + std::to_string(FStallLimit.count()) + " ms");
     }
     const std::string detail = FCurl->Error[0] ? FCurl->Error : curl_easy_strerror(code);
     throw TTransportException(ExceptionType(code), detail);
@@ -197,7 +248,6 @@ std::size_t TCurlHttpTransport::TakeReply(char* data, std::size_t size, std::siz
 std::shared_ptr<apache::thrift::protocol::TProtocol>
 MakeEdamProtocol(std::shared_ptr<apache::thrift::transport::TTransport> transport)
 {
-    using Protocol = apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TTransport>;
-    return std::make_shared<Protocol>(std::move(transport), static_cast<int32_t>(TCurlHttpTransport::MaxReplyBytes),
-                                      MaxContainerItems, false, true);
+    return std::make_shared<EdamBinaryProtocol>(
+        std::move(transport), static_cast<int32_t>(TCurlHttpTransport::MaxReplyBytes), MaxContainerItems, false, true);
 }

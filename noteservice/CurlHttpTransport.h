@@ -55,6 +55,7 @@ public:
 private:
     struct TCurl;
 
+    static int WatchStall(void* context, std::int64_t, std::int64_t downloaded, std::int64_t, std::int64_t uploaded);
     static std::size_t TakeReply(char* data, std::size_t size, std::size_t count, void* context);
     void Perform();
     [[noreturn]] void Fail(int curlCode);
@@ -64,6 +65,10 @@ private:
     std::string FReply;
     std::size_t FReadPos = 0;
     bool FReplyTooLarge = false;
+    std::chrono::milliseconds FStallLimit;
+    std::chrono::steady_clock::time_point FLastMove;
+    std::int64_t FMovedBytes = -1;
+    bool FStalled = false;
     std::unique_ptr<TCurl> FCurl;
 };
 

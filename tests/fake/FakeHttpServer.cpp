@@ -189,8 +189,9 @@ bool SendReply(Connection& connection, const FakeHttpReply& reply)
         "HTTP/1.1 " + std::to_string(reply.Status) + " " + Reason(reply.Status) +
         "\r\nContent-Type: application/x-thrift\r\nContent-Length: " + std::to_string(reply.Body.size()) + "\r\n\r\n";
     const std::size_t bodyBytes = std::min(reply.SendBytes, reply.Body.size());
-    return connection.WriteAll(head.data(), head.size()) && connection.WriteAll(reply.Body.data(), bodyBytes) &&
-           bodyBytes == reply.Body.size();
+    // One write: head and body in separate small segments would meet the client's delayed acknowledgement.
+    const std::string message = head + reply.Body.substr(0, bodyBytes);
+    return connection.WriteAll(message.data(), message.size()) && bodyBytes == reply.Body.size();
 }
 
 SSL_CTX* NewTlsContext(const FakeTls::Paths& tls)

@@ -4,6 +4,15 @@
 
 namespace
 {
+// Parameterised cases are named by number; PrintTo shows their text.
+struct CaseNumber
+{
+    template <class T> std::string operator()(const testing::TestParamInfo<T>& param) const
+    {
+        return "Case" + std::to_string(param.index);
+    }
+};
+
 const TDateTime Epoch = UnixDateDelta;
 
 struct RawDataCase
@@ -11,6 +20,11 @@ struct RawDataCase
     const char* Result;
     const char* RawData;
 };
+
+void PrintTo(const RawDataCase& value, std::ostream* out)
+{
+    *out << "\"" << value.Result << "\"";
+}
 
 class OAuthRawData : public testing::TestWithParam<RawDataCase>
 {
@@ -27,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OAuthRawData,
                                          RawDataCase{"a=1&b=2", "a=1&b=2"},
                                          RawDataCase{"tempril:auth?a=1&b=2", "a=1&b=2"},
                                          RawDataCase{"x?a=1?b=2", "a=1"}, RawDataCase{"x?a=1?", "a=1"},
-                                         RawDataCase{"x?", ""}));
+                                         RawDataCase{"x?", ""}),
+                         CaseNumber());
 
 TEST(OAuthResult, ReadsTheParametersTheSystemUses)
 {
@@ -111,6 +126,11 @@ struct MomentCase
     TDateTime Utc;
 };
 
+void PrintTo(const MomentCase& value, std::ostream* out)
+{
+    *out << "E=" << value.Value;
+}
+
 class TokenMoment : public testing::TestWithParam<MomentCase>
 {
 };
@@ -122,13 +142,14 @@ TEST_P(TokenMoment, ReadsHexMillisecondsOrCountsAsZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenMoment,
-                         testing::Values(MomentCase{"7cf", Epoch + 1 / SecsPerDay},  // 1999 ms: 1 s
+                         testing::Values(MomentCase{"7cf", Epoch + 1 / SecsPerDay}, // 1999 ms: 1 s
                                          MomentCase{"0000000000000000007CF", Epoch + 1 / SecsPerDay},
                                          MomentCase{"", Epoch}, MomentCase{"xyz", Epoch}, MomentCase{"$7cf", Epoch},
                                          MomentCase{"0x7cf", Epoch}, MomentCase{" 7cf", Epoch},
                                          MomentCase{"-7cf", Epoch}, MomentCase{"10000000000000000", Epoch},
                                          // Sixteen digits read as two's complement: -1999 ms is -1 s.
-                                         MomentCase{"FFFFFFFFFFFFF831", Epoch - 1 / SecsPerDay}));
+                                         MomentCase{"FFFFFFFFFFFFF831", Epoch - 1 / SecsPerDay}),
+                         CaseNumber());
 
 TEST(TokenAnalysis, MalformedTokenTextsDoNotFail)
 {
@@ -137,8 +158,8 @@ TEST(TokenAnalysis, MalformedTokenTextsDoNotFail)
         EXPECT_NO_THROW(token.CreateTime()) << text;
         EXPECT_NO_THROW(token.ExpirationTime()) << text;
     }
-    EXPECT_TRUE(SameDateTime(TEvernoteTokenAnalysis(QStringLiteral("E=7cf:e=0")).ExpirationUTC(),
-                             Epoch + 1 / SecsPerDay));
+    EXPECT_TRUE(
+        SameDateTime(TEvernoteTokenAnalysis(QStringLiteral("E=7cf:e=0")).ExpirationUTC(), Epoch + 1 / SecsPerDay));
 }
 
 TEST(TokenAnalysis, ExtremeMomentsConvertWithoutFailing)
@@ -148,4 +169,4 @@ TEST(TokenAnalysis, ExtremeMomentsConvertWithoutFailing)
     EXPECT_LT(token.CreateTime(), 0.0);
     EXPECT_GT(token.ExpirationUTC(), EncodeDate(9999, 12, 31));
 }
-}  // namespace
+} // namespace

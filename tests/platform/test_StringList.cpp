@@ -4,6 +4,15 @@
 
 namespace
 {
+// Parameterised cases are named by number; PrintTo shows their text.
+struct CaseNumber
+{
+    template <class T> std::string operator()(const testing::TestParamInfo<T>& param) const
+    {
+        return "Case" + std::to_string(param.index);
+    }
+};
+
 TStringList Strict(QChar delimiter, const QString& text)
 {
     TStringList list;
@@ -18,6 +27,11 @@ struct DelimitedCase
     const char* Text;
     QStringList Items;
 };
+
+void PrintTo(const DelimitedCase& value, std::ostream* out)
+{
+    *out << "\"" << value.Text << "\"";
+}
 
 class StrictDelimitedText : public testing::TestWithParam<DelimitedCase>
 {
@@ -41,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DelimitedCase{"\"ab\"cd&e", {QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("e")}},
                     DelimitedCase{"\"open&to end", {QStringLiteral("open&to end")}}, DelimitedCase{"\"", {QString()}},
                     DelimitedCase{"\"\"", {QString()}},
-                    DelimitedCase{"a\"b&c", {QStringLiteral("a\"b"), QStringLiteral("c")}}));
+                    DelimitedCase{"a\"b&c", {QStringLiteral("a\"b"), QStringLiteral("c")}}),
+    CaseNumber());
 
 TEST(StringListDelimited, LooseDelimitingSplitsAtBlanksAndSkipsThem)
 {

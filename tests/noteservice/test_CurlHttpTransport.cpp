@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <thrift/Thrift.h>
+#include <thrift/protocol/TProtocolException.h>
+#include <thrift/transport/TTransportException.h>
+
+#include "FakeData.h"
+#include "FakeNoteService.h"
+#include "NoteServiceTestSupport.h"
+
+using apache::thrift::TException;
+using apache::thrift::protocol::TProtocolException;
+using apache::thrift::transport::TTransportException;
+
+namespace
+{
+class CurlTransport : public testing::Test
+{
+protected:
+    void SetUp() override { seeded = FakeData::Seed(service); }
+
+    // One getNote call as the timestamp window makes it.
+    evernote::edam::Note GetNote(NoteStoreOver& store)
+    {
+        evernote::edam::Note note;
+        store.Client->getNote(note, seeded.Token, seeded.NoteGuid, false, false, true, true);
+        return note;
+    }
+
+    FakeNoteService service;
+    FakeData::Seeded seeded;
+};
+
+TEST_F(CurlTransport, PostsEachCallWithTheThriftHeadersOnOneKeptConnection)
+{
+    service.Start();
+    NoteStoreOver store(service.NoteStoreUrl());
+    const evernote::edam::Note first = GetNote(store);
+    const evernote::edam::Note second = GetNote(store);
+
+    ASSERT_EQ(first.resources.size(), 3u);
+    EXPECT_FALSE(first.resources[0].recognition.body.empty());
+    EXPECT_FALSE(first.resources[0].alternateData.body.empty());
+    EXPECT_TRUE(first.resources[0].data.body.empty());
+    EXPECT_EQ(second, first);
+
+    const std::vector<FakeHttpRequest> requests = service.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const FakeHttpRequest& request : requests) {
+        EXPECT_EQ(request.Method, "POST");
+        EXPECT_EQ(request.Path, "/shard/s1/notestore");
+        EXPECT_EQ(request.Headers.at("content-type"), "application/x-thrift");
+        EXPECT_EQ(request.Headers.at("accept"), "application/x-thrift");
+        EXPECT_EQ(request.Headers.count("expect"), 0u);
+        EXPECT_NE(request.Headers.at("accept-encoding").find("gzip"), std::string::npos);
+        EXPECT_NE(request.Headers.at("accept-encoding").find("deflate"), std::string::npos);
+    }
+    EXPECT_EQ(requests[0].Connection, requests[1].Connection);
+}
+
+TEST_F(CurlTransport, ServiceExceptionsReachTheCallerAndTheTransportStaysUsable)
+{
+    service.Start();
+    NoteStoreOver store(service.NoteStoreUrl());
+    evernote::edam::Note note;
+    EXPECT_THROW(store.Client->getNote(note, seeded.Token, "no-such-guid", false, false, false, false),
+                 evernote::edam::EDAMNotFoundException);
+    try {
+        store.Client->getNote(note, seeded.ExpiredToken, seeded.NoteGuid, false, false, false, false);
+        ADD_FAILURE() << "an expired token was accepted";
+    } catch (const evernote::edam::EDAMUserException& e) {
+        EXPECT_EQ(e.errorCode, evernote::edam::EDAMErrorCode::AUTH_EXPIRED);
+    }
+    EXPECT_EQ(GetNote(store).guid, seeded.NoteGuid);
+}
+
+enum class Raised
+{
+    Transport,
+    Protocol,
+};
+
+struct FailureCase
+{
+    FakeFailure Failure;
+    Raised Expected;
+    const char* Name;
+};
+
+void PrintTo(const FailureCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class CurlTransportFailure : public CurlTransport, public testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(CurlTransportFailure, RaisesTheTransportOrProtocolException)
+{
+    service.Start();
+    service.SetFailure(GetParam().Failure);
+    NoteStoreOver store(service.NoteStoreUrl());
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_EQ(GetParam().Expected, Raised::Transport) << e.what();
+    } catch (const TProtocolException& e) {
+        EXPECT_EQ(GetParam().Expected, Raised::Protocol) << e.what();
+    }
+    // Once the service behaves again, the same transport works.
+    service.SetFailure(FakeFailure::None);
+    EXPECT_EQ(GetNote(store).guid, seeded.NoteGuid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurlTransportFailure,
+    testing::Values(FailureCase{FakeFailure::Http500, Raised::Transport, "Http500"},
+                    FailureCase{FakeFailure::Garbage, Raised::Protocol, "Garbage"},
+                    FailureCase{FakeFailure::TruncatedMessage, Raised::Transport, "TruncatedMessage"},
+                    FailureCase{FakeFailure::TruncatedBody, Raised::Transport, "TruncatedBody"}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(CurlTransport, HttpStatusAndCurlMessageAreInTheException)
+{
+    service.Start();
+    service.SetFailure(FakeFailure::Http500);
+    NoteStoreOver store(service.NoteStoreUrl());
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_NE(std::string(e.what()).find("500"), std::string::npos) << e.what();
+    }
+}
+
+// A reply that announces far more list items than it holds must fail before anything is allocated for them.
+TEST_F(CurlTransport, AReplyAnnouncingHugeContainersIsRejected)
+{
+    service.Start();
+    for (const std::uint32_t count : {0x7FFFFFFFu, 1000000u}) {
+        std::string reply("\x80\x01\x00\x02\x00\x00\x00\x07getNote\x00\x00\x00\x00", 19);
+        reply += std::string("\x0c\x00\x00", 3);     // result field 0 (success): a Note
+        reply += std::string("\x0f\x00\x0d\x0c", 4); // Note field 13 (resources): list of structs
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            reply += static_cast<char>((count >> shift) & 0xFF);
+        }
+        service.SetFailure(FakeFailure::Garbage);
+        service.SetGarbage(reply);
+        NoteStoreOver store(service.NoteStoreUrl());
+        EXPECT_THROW(GetNote(store), TException) << count;
+    }
+}
+
+TEST_F(CurlTransport, AServiceThatIsDownFailsToConnect)
+{
+    service.Start();
+    const std::string url = service.NoteStoreUrl();
+    service.Stop();
+    NoteStoreOver store(url);
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_EQ(e.getType(), TTransportException::NOT_OPEN) << e.what();
+    }
+}
+
+TEST_F(CurlTransport, AServiceSlowerThanTheStallTimeOutTimesOut)
+{
+    const ScopedTimeouts timeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(1000)});
+    service.Start();
+    service.SetDelay(std::chrono::seconds(30));
+    NoteStoreOver store(service.NoteStoreUrl());
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_EQ(e.getType(), TTransportException::TIMED_OUT) << e.what();
+    }
+}
+
+TEST_F(CurlTransport, HttpsWithTheTrustedCaWorks)
+{
+    const ScopedEnv ca("SSL_CERT_FILE", TestCertificates::Served().CaFile);
+    service.StartTls(TestCertificates::Served());
+    NoteStoreOver store(service.NoteStoreUrl());
+    EXPECT_EQ(GetNote(store).guid, seeded.NoteGuid);
+    ASSERT_EQ(service.Requests().size(), 1u);
+    EXPECT_TRUE(service.Requests()[0].Tls);
+}
+
+TEST_F(CurlTransport, HttpsFromAnUnknownCaIsRefused)
+{
+    const ScopedEnv ca("SSL_CERT_FILE", TestCertificates::Unrelated().CaFile);
+    service.StartTls(TestCertificates::Served());
+    NoteStoreOver store(service.NoteStoreUrl());
+    EXPECT_THROW(GetNote(store), TTransportException);
+    EXPECT_TRUE(service.Requests().empty());
+}
+
+TEST_F(CurlTransport, HttpsWithACertificateForAnotherHostIsRefused)
+{
+    const ScopedEnv ca("SSL_CERT_FILE", TestCertificates::Served().CaFile);
+    service.StartTls(TestCertificates::Served());
+    const ScopedEnv proxy("https_proxy", service.ProxyUrl());
+    NoteStoreOver store("https://elsewhere.tempril.test/shard/s1/notestore");
+    EXPECT_THROW(GetNote(store), TTransportException);
+    EXPECT_TRUE(service.Requests().empty());
+}
+} // namespace
