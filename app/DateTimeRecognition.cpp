@@ -1,9 +1,6 @@
 #include "DateTimeRecognition.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include "Errors.h"
+#include "PatternFile.h"
 #include "StringRoutines.h"
 
 namespace
@@ -40,13 +37,6 @@ int NumberOrMinusOne(const QString& text)
     }
     value = negative ? -value : value;
     return value > 2147483647LL ? -1 : static_cast<int>(value);
-}
-
-QStringList SplitLines(const QString& text)
-{
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    return unified.split(u'\n');
 }
 
 std::vector<TRegEx> Compile(const QStringList& patterns)
@@ -132,18 +122,11 @@ TDateTime StripMilliseconds(TDateTime value)
 
 QStringList ReadPatternFile(const QString& path, const QStringList& builtIn)
 {
-    if (!QFileInfo(path).isFile())
+    const std::optional<QStringList> lines = ReadPatternLines(path);
+    if (!lines)
         return builtIn;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ETemprilError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ETemprilError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
     QStringList patterns;
-    for (const QString& line : SplitLines(QString::fromUtf8(bytes))) {
+    for (const QString& line : *lines) {
         if (!IsEmptyString(line, true))
             patterns.append(line);
     }
