@@ -33,9 +33,13 @@ public:
     // -1, 0 or 1 as this candidate lies before, with or after BDateTime: by day for a date candidate, by
     // time of day to the millisecond for a time candidate.
     int Compare(TDateTime BDateTime) const;
+    // What Compare compares: the day of a date candidate, the millisecond of the day of a time candidate.
+    // Candidates of one kind order by their keys as Compare orders them.
+    double CompareKey() const { return KeyOf(FDateTime); }
 
 private:
     bool GetIsTime() const { return !FIsDate; }
+    double KeyOf(TDateTime value) const;
 
     TDateTime FDateTime;
     QString FPlace;

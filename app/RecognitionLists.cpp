@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QTreeWidget>
 
@@ -23,24 +24,52 @@ bool Shown(const TDateTimeRecData& data, bool dates, bool pastDateOnly, TDateTim
     return !(dates && pastDateOnly && data.DateTime() > startOfToday);
 }
 
-TRecognitionListItem* MakeRow(const TDateTimeRecData& data, TDateTime now)
+TRecognitionListItem* MakeRow(const TDateTimeRecData& data, const QString& text)
 {
     auto* item = new TRecognitionListItem(&data);
     item->setText(PlaceColumn, data.Place());
-    item->setText(ValueColumn, data.IsDate() ? DateRowText(data, now) : data.TimeStr());
+    item->setText(ValueColumn, text);
     item->setText(ResourceColumn, data.SubData());
     item->setTextAlignment(ValueColumn, Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
 
-// Sorts by the compare rule; rows that compare equal keep their order.
-void SortRows(QList<QTreeWidgetItem*>& rows)
+// A shown candidate with its compare key.
+using TKeyedCandidate = std::pair<double, const TDateTimeRecData*>;
+
+// The shown candidates in the order of the list: taken from the last candidate to the first, then sorted by
+// the compare rule (greater keys first), those that compare equal keeping their order.
+std::vector<TKeyedCandidate> SortedCandidates(const TDateTimeRecList& candidates, bool dates, bool pastDateOnly,
+                                              TDateTime startOfToday)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        int compare = 0;
-        CompareRecognitionRows(a, b, compare);
-        return compare < 0;
-    });
+    std::vector<TKeyedCandidate> shown;
+    for (auto candidate = candidates.rbegin(); candidate != candidates.rend(); ++candidate) {
+        if (Shown(**candidate, dates, pastDateOnly, startOfToday))
+            shown.emplace_back((*candidate)->CompareKey(), candidate->get());
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const TKeyedCandidate& a, const TKeyedCandidate& b) { return a.first > b.first; });
+    return shown;
+}
+
+// One row for each run of sorted candidates that show the same text: the run's first. Rows that would only
+// be removed again as adjacent duplicates are never made, which keeps large lists quick. Candidates that
+// compare equal show the same text, so only a change of key needs its text made.
+QList<QTreeWidgetItem*> MakeRows(const std::vector<TKeyedCandidate>& sorted, TDateTime now)
+{
+    QList<QTreeWidgetItem*> rows;
+    QString previousText;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && sorted[i - 1].first == sorted[i].first)
+            continue;
+        const TDateTimeRecData& data = *sorted[i].second;
+        QString text = data.IsDate() ? DateRowText(data, now) : data.TimeStr();
+        if (!rows.isEmpty() && text == previousText)
+            continue;
+        rows.append(MakeRow(data, text));
+        previousText = std::move(text);
+    }
+    return rows;
 }
 } // namespace
 
@@ -50,12 +79,17 @@ const TDateTimeRecData* RowCandidate(const QTreeWidgetItem* item)
     return row ? row->Data() : nullptr;
 }
 
+int CompareCandidates(const TDateTimeRecData& first, const TDateTimeRecData& second)
+{
+    return second.Compare(first.DateTime());
+}
+
 void CompareRecognitionRows(const QTreeWidgetItem* item1, const QTreeWidgetItem* item2, int& compare)
 {
     const TDateTimeRecData* first = RowCandidate(item1);
     const TDateTimeRecData* second = RowCandidate(item2);
     if (first && second)
-        compare = second->Compare(first->DateTime());
+        compare = CompareCandidates(*first, *second);
 }
 
 QString DateRowText(const TDateTimeRecData& data, TDateTime now)
@@ -71,14 +105,7 @@ void FillRecognitionList(QTreeWidget* list, const TDateTimeRecList& candidates, 
     list->setSortingEnabled(false);
     list->clear();
     const TDateTime now = Now();
-    const TDateTime startOfToday = std::trunc(now);
-    QList<QTreeWidgetItem*> rows;
-    for (auto candidate = candidates.rbegin(); candidate != candidates.rend(); ++candidate) {
-        if (Shown(**candidate, dates, pastDateOnly, startOfToday))
-            rows.append(MakeRow(**candidate, now));
-    }
-    SortRows(rows);
-    list->addTopLevelItems(rows);
+    list->addTopLevelItems(MakeRows(SortedCandidates(candidates, dates, pastDateOnly, std::trunc(now)), now));
     RemoveAdjacentDuplicates(list);
     list->setUpdatesEnabled(true);
 }

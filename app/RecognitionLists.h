@@ -24,6 +24,9 @@ const TDateTimeRecData* RowCandidate(const QTreeWidgetItem* item);
 // Compare of the first one's date-time, so later candidates come first; otherwise compare is left as it is.
 void CompareRecognitionRows(const QTreeWidgetItem* item1, const QTreeWidgetItem* item2, int& compare);
 
+// The compare rule for two candidates: negative when first belongs above second (later first).
+int CompareCandidates(const TDateTimeRecData& first, const TDateTimeRecData& second);
+
 // The text of a date row: the short date and the abbreviated day name, marked "* " when it is today.
 QString DateRowText(const TDateTimeRecData& data, TDateTime now);
 
