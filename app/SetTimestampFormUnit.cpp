@@ -86,7 +86,7 @@ void TSetTimestampForm::ConnectHandlers()
 bool TSetTimestampForm::LoadNote()
 {
     TWaitCursor cursor;
-    const TIniFile settings(SettingsFilePath());
+    const TIniFile settings = OpenSettingsFile();
     const bool alwaysCreatedEqUpdated =
         settings.ReadBool(SettingsSection, QStringLiteral("AlwaysCreatedEqUpdated"), false);
     ui->PastDateOnlyCheckBox->setChecked(settings.ReadBool(SettingsSection, QStringLiteral("PastDateOnly"), false));

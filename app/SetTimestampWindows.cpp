@@ -37,8 +37,11 @@ void Register(TSetTimestampForm* form)
 void CenterOnMainForm(QWidget* form)
 {
     const QWidget* main = ApplicationMainForm();
-    if (main && main->isVisible())
-        form->move(main->frameGeometry().center() - form->rect().center());
+    if (!main || !main->isVisible())
+        return;
+    QRect placement = form->geometry();
+    placement.moveCenter(main->geometry().center());
+    form->setGeometry(placement);
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "ApplicationObject.h"
 #include "EnTimestampConst.h"
 #include "FakeCompleteNote.h"
 #include "IniFile.h"
@@ -224,7 +225,9 @@ TEST_F(SetTimestampForm, SaveWithCreatedEqualsUpdatedWritesTheCreatedTimeTwice)
     const TFormControls* ui = &controls;
     SetPickerTime(ui->CreateTimePicker, EncodeTime(10, 11, 12, 0));
     ui->UpdatedNullCheckBox->setChecked(true);
-    ui->SaveButton->click();
+    // Enter in a picker saves: Save is the default button.
+    ui->CreateTimePicker->setFocus();
+    QTest::keyClick(ui->CreateTimePicker, Qt::Key_Return);
     const std::optional<Note> sent = FService.LastUpdatedNote();
     ASSERT_TRUE(sent.has_value());
     // 2021-04-16 10:11:12 in Berlin is 08:11:12 UTC.
@@ -378,4 +381,20 @@ TEST_F(SetTimestampForm, SaveSendsTheNoteBackAsFetchedExceptItsTimes)
     const std::optional<Note> sent = FService.LastUpdatedNote();
     ASSERT_TRUE(sent.has_value());
     EXPECT_TRUE(*sent == expected);
+}
+
+TEST_F(SetTimestampForm, OpensCentredOnTheMainWindowWithAFixedSize)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 80, 900, 700);
+    mainWindow.show();
+    SetApplicationMainForm(&mainWindow);
+    TSetTimestampForm* window = Open(QStringLiteral("simple-note"));
+    SetApplicationMainForm(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->geometry().center(), mainWindow.geometry().center());
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_GE(window->width(), 691);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(window->parentWidget(), nullptr);
 }
