@@ -90,23 +90,31 @@ bool TSetTimestampForm::LoadNote()
     const bool alwaysCreatedEqUpdated =
         settings.ReadBool(SettingsSection, QStringLiteral("AlwaysCreatedEqUpdated"), false);
     ui->PastDateOnlyCheckBox->setChecked(settings.ReadBool(SettingsSection, QStringLiteral("PastDateOnly"), false));
+    bool loaded = false;
     try {
-        FNote = FEvernoteFinder->GetNote(FGuid, false, false, true, true);
-        if (!FNote) {
-            cursor.Restore();
-            FailLoad();
-            return false;
-        }
-        setWindowTitle(QString::fromStdString(FNote->title));
-        ShowNoteTimes();
-        CollectRecognitionCandidates();
-        FillRecognitionLists();
+        loaded = FetchAndShowNote();
     } catch (...) {
+        // Whatever went wrong, the user learns only that the note could not be loaded.
+        loaded = false;
+    }
+    if (!loaded) {
         cursor.Restore();
         FailLoad();
         return false;
     }
     ui->UpdatedNullCheckBox->setChecked(alwaysCreatedEqUpdated);
+    return true;
+}
+
+bool TSetTimestampForm::FetchAndShowNote()
+{
+    FNote = FEvernoteFinder->GetNote(FGuid, false, false, true, true);
+    if (!FNote)
+        return false;
+    setWindowTitle(QString::fromStdString(FNote->title));
+    ShowNoteTimes();
+    CollectRecognitionCandidates();
+    FillRecognitionLists();
     return true;
 }
 

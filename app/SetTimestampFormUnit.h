@@ -38,7 +38,6 @@ public:
     TEvernoteFinder* EvernoteFinder() const { return FEvernoteFinder.get(); }
     // The note as fetched (with the times of the last Save), empty until loaded.
     const INote& Note() const { return FNote; }
-    const TDateTimeRecList& DateTimeList() const { return FDateTimeList; }
 
     void SaveButtonClick();
     void CancelButtonClick();
@@ -57,6 +56,8 @@ public:
 
 private:
     void ConnectHandlers();
+    // Fetches the note and shows it; false for an empty result. Lets every error through.
+    bool FetchAndShowNote();
     void ShowNoteTimes();
     void FailLoad();
     std::int64_t PickersToEdamTime(const QDateEdit* datePicker, const QTimeEdit* timePicker) const;
