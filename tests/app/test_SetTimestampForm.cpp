@@ -254,6 +254,21 @@ TEST_F(SetTimestampForm, NonexistentLocalTimeIsAnErrorAndNothingIsSent)
     EXPECT_TRUE(ui->SaveButton->isEnabled());
 }
 
+TEST_F(SetTimestampForm, LocalTimeThatOccursTwiceSavesAsStandardTime)
+{
+    TSetTimestampForm* window = Open(QStringLiteral("simple-note"));
+    ASSERT_NE(window, nullptr);
+    const TFormControls controls(window);
+    // Berlin passes 02:00 to 03:00 twice on 2021-10-31; standard time is UTC+1.
+    SetPickerDate(controls.CreateDatePicker, EncodeDate(2021, 10, 31));
+    SetPickerTime(controls.CreateTimePicker, EncodeTime(2, 30, 0, 0));
+    controls.UpdatedNullCheckBox->setChecked(true);
+    controls.SaveButton->click();
+    const std::optional<Note> sent = FService.LastUpdatedNote();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->created, 1635643800000LL);
+}
+
 TEST_F(SetTimestampForm, SaveFailuresKeepTheWindowOpen)
 {
     TSetTimestampForm* window = Open(QStringLiteral("simple-note"));
