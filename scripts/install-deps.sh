@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libpcre2-dev libthrift-dev thrift-compiler libboost-dev
-    libcurl4-openssl-dev libssl-dev openssl ca-certificates libpugixml-dev
+    libcurl4-openssl-dev zlib1g-dev libssl-dev openssl ca-certificates libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     tzdata locales desktop-file-utils xdg-utils shared-mime-info
 )

@@ -185,9 +185,12 @@ const char* Reason(int status)
 
 bool SendReply(Connection& connection, const FakeHttpReply& reply)
 {
-    const std::string head =
-        "HTTP/1.1 " + std::to_string(reply.Status) + " " + Reason(reply.Status) +
-        "\r\nContent-Type: application/x-thrift\r\nContent-Length: " + std::to_string(reply.Body.size()) + "\r\n\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(reply.Status) + " " + Reason(reply.Status) + "\r\n";
+    head += "Content-Type: application/x-thrift\r\n";
+    if (!reply.ContentEncoding.empty()) {
+        head += "Content-Encoding: " + reply.ContentEncoding + "\r\n";
+    }
+    head += "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n\r\n";
     const std::size_t bodyBytes = std::min(reply.SendBytes, reply.Body.size());
     // One write: head and body in separate small segments would meet the client's delayed acknowledgement.
     const std::string message = head + reply.Body.substr(0, bodyBytes);
@@ -320,7 +323,7 @@ void FakeHttpServer::Serve(int fd, int connectionNumber)
         while (!FStopping && ReadRequest(connection, head)) {
             if (head.Request.Method == "CONNECT") {
                 if (!FTlsContext || connection.IsTls()) {
-                    SendReply(connection, {405, {}, std::string::npos});
+                    SendReply(connection, {405, {}, {}, std::string::npos});
                     break;
                 }
                 static const char established[] = "HTTP/1.1 200 Connection established\r\n\r\n";
@@ -335,7 +338,7 @@ void FakeHttpServer::Serve(int fd, int connectionNumber)
             try {
                 reply = FHandler(head.Request);
             } catch (const std::exception& e) {
-                reply = {500, e.what(), std::string::npos};
+                reply = {500, e.what(), {}, std::string::npos};
             }
             if (!SendReply(connection, reply) || head.Close) {
                 break;

@@ -36,6 +36,7 @@ struct FakeHttpReply
 {
     int Status = 200;
     std::string Body;
+    std::string ContentEncoding; // sent as Content-Encoding when not empty
     std::size_t SendBytes = std::string::npos;
 };
 

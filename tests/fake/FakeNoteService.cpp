@@ -1,7 +1,10 @@
 #include "FakeNoteService.h"
 
+#include <stdexcept>
+
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
+#include <zlib.h>
 
 using apache::thrift::protocol::TBinaryProtocol;
 using apache::thrift::transport::TMemoryBuffer;
@@ -101,9 +104,11 @@ FakeHttpReply FakeNoteService::Handle(const FakeHttpRequest& request)
         FServer.SleepUnlessStopped(std::chrono::milliseconds(delay));
     }
     if (request.Method != "POST") {
-        return {405, {}, std::string::npos};
+        return {405, {}, {}, std::string::npos};
     }
-    return Misbehave(Process(request));
+    FakeHttpReply reply = Misbehave(Process(request));
+    Compress(reply);
+    return reply;
 }
 
 std::string FakeNoteService::Process(const FakeHttpRequest& request)
@@ -126,17 +131,43 @@ FakeHttpReply FakeNoteService::Misbehave(std::string reply) const
     const std::size_t half = reply.size() / 2;
     switch (FFailure.load()) {
     case FakeFailure::Http500:
-        return {500, "Internal error", std::string::npos};
+        return {500, "Internal error", {}, std::string::npos};
     case FakeFailure::Garbage: {
         std::lock_guard lock(FRequestsMutex);
-        return {200, FGarbage, std::string::npos};
+        return {200, FGarbage, {}, std::string::npos};
     }
     case FakeFailure::TruncatedMessage:
-        return {200, reply.substr(0, half), std::string::npos};
+        return {200, reply.substr(0, half), {}, std::string::npos};
     case FakeFailure::TruncatedBody:
-        return {200, std::move(reply), half};
+        return {200, std::move(reply), {}, half};
     case FakeFailure::None:
         break;
     }
-    return {200, std::move(reply), std::string::npos};
+    return {200, std::move(reply), {}, std::string::npos};
+}
+
+void FakeNoteService::Compress(FakeHttpReply& reply) const
+{
+    const FakeCompression compression = FCompression;
+    if (compression == FakeCompression::None || reply.Status != 200) {
+        return;
+    }
+    z_stream stream{};
+    const int windowBits = compression == FakeCompression::Gzip ? 15 + 16 : 15;
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2 failed");
+    }
+    std::string packed(deflateBound(&stream, static_cast<uLong>(reply.Body.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(reply.Body.data());
+    stream.avail_in = static_cast<uInt>(reply.Body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        throw std::runtime_error("deflate failed");
+    }
+    reply.Body = std::move(packed);
+    reply.ContentEncoding = compression == FakeCompression::Gzip ? "gzip" : "deflate";
 }

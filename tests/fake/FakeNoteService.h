@@ -22,6 +22,14 @@ enum class FakeFailure
     TruncatedBody,    // announces the whole reply, sends half of it and drops the connection
 };
 
+// How the fake service encodes its replies.
+enum class FakeCompression
+{
+    None,
+    Deflate, // zlib stream, as HTTP's "deflate"
+    Gzip,
+};
+
 // A fake note service for tests: the note store (any path) and the user store ("/edam/user") over HTTP or
 // HTTPS on 127.0.0.1, built from the same generated code as the client. Started and stopped inside a test;
 // the destructor stops it. It also serves as proxy (plain requests with a whole URL as target, CONNECT for
@@ -57,6 +65,7 @@ public:
     void SetDelay(std::chrono::milliseconds delay) { FDelayMs = delay.count(); }
     void SetFailure(FakeFailure failure) { FFailure = failure; }
     void SetGarbage(std::string bytes);
+    void SetCompression(FakeCompression compression) { FCompression = compression; }
 
     // The last note that updateNote received, as received.
     std::optional<evernote::edam::Note> LastUpdatedNote() const;
@@ -67,11 +76,13 @@ private:
     FakeHttpReply Handle(const FakeHttpRequest& request);
     std::string Process(const FakeHttpRequest& request);
     FakeHttpReply Misbehave(std::string reply) const;
+    void Compress(FakeHttpReply& reply) const;
 
     mutable FakeServiceData FData;
     std::shared_ptr<FakeEdamHandler> FHandler;
     std::atomic<std::int64_t> FDelayMs{0};
     std::atomic<FakeFailure> FFailure{FakeFailure::None};
+    std::atomic<FakeCompression> FCompression{FakeCompression::None};
     mutable std::mutex FRequestsMutex;
     std::string FGarbage = "this is not a thrift reply";
     std::vector<FakeHttpRequest> FRequests;

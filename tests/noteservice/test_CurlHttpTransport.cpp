@@ -58,6 +58,17 @@ TEST_F(CurlTransport, PostsEachCallWithTheThriftHeadersOnOneKeptConnection)
     EXPECT_EQ(requests[0].Connection, requests[1].Connection);
 }
 
+TEST_F(CurlTransport, GzipAndDeflateRepliesAreDecoded)
+{
+    service.Start();
+    NoteStoreOver store(service.NoteStoreUrl());
+    const evernote::edam::Note plain = GetNote(store);
+    for (const FakeCompression compression : {FakeCompression::Gzip, FakeCompression::Deflate}) {
+        service.SetCompression(compression);
+        EXPECT_EQ(GetNote(store), plain);
+    }
+}
+
 TEST_F(CurlTransport, ServiceExceptionsReachTheCallerAndTheTransportStaysUsable)
 {
     service.Start();
