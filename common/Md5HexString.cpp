@@ -5,7 +5,9 @@
 #include "Errors.h"
 #include "HexText.h"
 
-QByteArray Md5Bytes(const QByteArray& bytes)
+namespace
+{
+QByteArray md5Bytes(const QByteArray& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -14,8 +16,9 @@ QByteArray Md5Bytes(const QByteArray& bytes)
     }
     return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length));
 }
+} // namespace
 
 QString Md5HexString(const QString& text)
 {
-    return BytesToHex(Md5Bytes(text.toUtf8()));
+    return BytesToHex(md5Bytes(text.toUtf8()));
 }

@@ -132,11 +132,6 @@ QStringList TIniFile::ReadSections() const
     return TIniText(load()).Sections();
 }
 
-bool TIniFile::SectionExists(const QString& section) const
-{
-    return TIniText(load()).HasSection(section);
-}
-
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
     checkNames(section, ident, value);

@@ -43,7 +43,6 @@ public:
     bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
     // The section names in file order, each once.
     QStringList ReadSections() const;
-    bool SectionExists(const QString& section) const;
 
     // The writers raise EIniFileError when the file cannot be written, and when a name or value would break
     // the file's lines (a line break anywhere, "=" in a key, an empty name).

@@ -106,7 +106,8 @@ QString unquoted(QByteArrayView value)
     return QString::fromUtf8(value);
 }
 
-// Where a section lies: its header line, and the end of its last key line (its header when it has none).
+// What a search of the first section of a name found: whether it exists, the line after which a new key
+// goes (its last key line, or its header when it has none), and the key's line when it exists.
 struct TSectionPlace
 {
     bool Found = false;
@@ -170,11 +171,6 @@ QStringList TIniText::Sections() const
         }
     }
     return names;
-}
-
-bool TIniText::HasSection(const QString& section) const
-{
-    return findInFirstSection(FData, section, QString()).Found;
 }
 
 QByteArray TIniText::lineEnd() const

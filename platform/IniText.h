@@ -22,7 +22,6 @@ public:
     std::optional<QString> Value(const QString& section, const QString& key) const;
     // The section names in file order, each name once.
     QStringList Sections() const;
-    bool HasSection(const QString& section) const;
 
     // Rewrites the key's line in place, or adds it after the section's last key, or adds the section at the end.
     void SetValue(const QString& section, const QString& key, const QString& value);

@@ -67,7 +67,6 @@ TEST_F(IniFileTest, ReadsUntidyFilesAsTheProfileFunctionsDo)
     }
     EXPECT_EQ(ini.ReadSections(),
               (QStringList{QStringLiteral("Etc"), QStringLiteral("Other"), QStringLiteral("Spaced")}));
-    EXPECT_TRUE(ini.SectionExists(QStringLiteral("other")));
 }
 
 TEST_F(IniFileTest, MissingFileReadsAsEmptyAndIsCreatedByAWrite)
