@@ -1,0 +1,157 @@
+#include "DateTimeRecognition.h"
+
+#include "PatternFile.h"
+#include "StringRoutines.h"
+
+namespace
+{
+const QString PlaceTimestamp = QStringLiteral("Timestamp");
+const QString PlaceTimestampUtc = QStringLiteral("Timestamp(UTC)");
+const QString PlaceTimestampPdt = QStringLiteral("Timestamp(PDT)");
+const QString PlaceName = QStringLiteral("Name");
+const QString PlaceFilename = QStringLiteral("Filename");
+const QString PlaceRecognition = QStringLiteral("Recognition");
+
+// Pacific daylight time, applied on every date whatever the season.
+constexpr std::int64_t PdtOffsetSeconds = 7 * 3600;
+
+// A signed decimal number that fits in 32 bits, else -1.
+int NumberOrMinusOne(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return -1;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+        if (value > 2147483648LL)
+            return -1;
+    }
+    value = negative ? -value : value;
+    return value > 2147483647LL ? -1 : static_cast<int>(value);
+}
+
+std::vector<TRegEx> Compile(const QStringList& patterns)
+{
+    std::vector<TRegEx> compiled;
+    compiled.reserve(patterns.size());
+    for (const QString& pattern : patterns)
+        compiled.emplace_back(pattern);
+    return compiled;
+}
+
+void AppendTimestampCandidates(std::int64_t timestamp, const QString& fileName, TDateTimeRecList& list)
+{
+    const std::int64_t seconds = timestamp / 1000;
+    const std::pair<QString, TDateTime> readings[] = {
+        {PlaceTimestamp, UnixToLocalDateTime(seconds)},
+        {PlaceTimestampUtc, UnixToDateTime(seconds)},
+        {PlaceTimestampPdt, UnixToDateTime(seconds - PdtOffsetSeconds)},
+    };
+    for (const auto& [place, value] : readings) {
+        list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, true));
+        list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, false));
+    }
+}
+
+void AppendDateMatches(const TRegEx& pattern, const QString& subject, const QString& place, const QString& fileName,
+                       TDateTimeRecList& list)
+{
+    for (const TRegEx::TMatch& match : pattern.Matches(subject)) {
+        TDateTime value = 0;
+        if (match.GroupCount() >= 4 &&
+            TryMakeDate(match.GroupValue(1), match.GroupValue(2), match.GroupValue(3), value))
+            list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, true));
+    }
+}
+
+void AppendTimeMatches(const TRegEx& pattern, const QString& subject, const QString& place, const QString& fileName,
+                       TDateTimeRecList& list)
+{
+    for (const TRegEx::TMatch& match : pattern.Matches(subject)) {
+        const int count = match.GroupCount();
+        if (count < 3)
+            continue;
+        const QString second = count >= 4 ? match.GroupValue(3) : QStringLiteral("0");
+        TDateTime value = 0;
+        if (TryMakeTime(match.GroupValue(1), match.GroupValue(2), second, value))
+            list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, false));
+    }
+}
+} // namespace
+
+QString BuiltInDatePattern()
+{
+    return QString::fromUtf16(u"(20[0-9]{2})[\\/年\\-](0?[1-9]|1[0-2])[\\/月\\-](0[1-9]|[12][0-9]|3[01])日?");
+}
+
+QStringList BuiltInTimePatterns()
+{
+    return {QString::fromUtf16(u"([0-2]?[0-9])[:：時]([0-5]?[0-9])[分|:|1]([0-5]?[0-9])秒?"),
+            QString::fromUtf16(u"([0-2]?[0-9])[:：時]([0-5]?[0-9])分?")};
+}
+
+bool TryMakeDate(const QString& year, const QString& month, const QString& day, TDateTime& result)
+{
+    const int y = NumberOrMinusOne(year);
+    const int m = NumberOrMinusOne(month);
+    const int d = NumberOrMinusOne(day);
+    if (y < 1900 || y > 2100 || m < 1 || m > 12 || d < 1 || d > 31)
+        return false;
+    return TryEncodeDate(y, m, d, result);
+}
+
+bool TryMakeTime(const QString& hour, const QString& minute, const QString& second, TDateTime& result)
+{
+    return TryEncodeTime(NumberOrMinusOne(hour), NumberOrMinusOne(minute), NumberOrMinusOne(second), 0, result);
+}
+
+TDateTime StripMilliseconds(TDateTime value)
+{
+    const TDateTimeParts parts = DecodeDateTime(value);
+    return EncodeTime(parts.Hour, parts.Minute, parts.Second, 0);
+}
+
+QStringList ReadPatternFile(const QString& path, const QStringList& builtIn)
+{
+    const std::optional<QStringList> lines = ReadPatternLines(path);
+    if (!lines)
+        return builtIn;
+    QStringList patterns;
+    for (const QString& line : *lines) {
+        if (!IsEmptyString(line, true))
+            patterns.append(line);
+    }
+    return patterns;
+}
+
+TRecognitionPatterns TRecognitionPatterns::Load(const QString& dateFilePath, const QString& timeFilePath)
+{
+    TRecognitionPatterns patterns;
+    patterns.Date = Compile(ReadPatternFile(dateFilePath, {BuiltInDatePattern()}));
+    patterns.Time = Compile(ReadPatternFile(timeFilePath, BuiltInTimePatterns()));
+    return patterns;
+}
+
+void AppendSourceCandidates(const TRecognitionSource& source, const TRecognitionPatterns& patterns,
+                            TDateTimeRecList& list)
+{
+    if (source.Timestamp > 0)
+        AppendTimestampCandidates(source.Timestamp, source.FileName, list);
+    for (const TRegEx& pattern : patterns.Date) {
+        AppendDateMatches(pattern, source.FileName, PlaceName, source.FileName, list);
+        AppendDateMatches(pattern, source.Text, PlaceRecognition, source.FileName, list);
+    }
+    for (const TRegEx& pattern : patterns.Time) {
+        AppendTimeMatches(pattern, source.FileName, PlaceFilename, source.FileName, list);
+        AppendTimeMatches(pattern, source.Text, PlaceRecognition, source.FileName, list);
+    }
+}

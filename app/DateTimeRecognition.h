@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "DateTime.h"
+#include "DateTimeRecData.h"
+#include "RegEx.h"
+
+// Turning an attachment's timestamp, file name and recognition text into date and time candidates.
+
+// The date pattern used when no date pattern file exists: year, month, day.
+QString BuiltInDatePattern();
+// The two time patterns used when no time pattern file exists, in their order: hour, minute, second; then
+// hour and minute.
+QStringList BuiltInTimePatterns();
+
+// True with midnight of that date in result when the texts are a year 1900 to 2100, a month and a day of the
+// Gregorian calendar; false (result untouched) otherwise. Never raises.
+bool TryMakeDate(const QString& year, const QString& month, const QString& day, TDateTime& result);
+// True with the time of day (day 0, no milliseconds) in result when the texts are an hour 0 to 23, a minute
+// and a second 0 to 59; false (result untouched) otherwise. Never raises.
+bool TryMakeTime(const QString& hour, const QString& minute, const QString& second, TDateTime& result);
+// The time of day of value with its milliseconds dropped; the date part of the result is 0.
+TDateTime StripMilliseconds(TDateTime value);
+
+// The patterns of one kind from their file: every line that is not blank, unchanged, in the file's order.
+// An existing file replaces the built-in patterns even when it holds no usable line. Raises ETemprilError
+// when the file exists but cannot be read.
+QStringList ReadPatternFile(const QString& path, const QStringList& builtIn);
+
+// The date and time patterns of one load, read and compiled once. Raises ERegexError for a pattern that does
+// not compile and ETemprilError for a pattern file that cannot be read.
+struct TRecognitionPatterns
+{
+    std::vector<TRegEx> Date;
+    std::vector<TRegEx> Time;
+
+    static TRecognitionPatterns Load(const QString& dateFilePath, const QString& timeFilePath);
+};
+
+// What the recognition reads of one attachment.
+struct TRecognitionSource
+{
+    QString FileName;
+    std::int64_t Timestamp = 0; // milliseconds since 1970-01-01 UTC; 0 or less when there is none
+    QString Text;               // the recognition document as text
+};
+
+// Appends the attachment's candidates: its timestamp read three ways, then every date pattern's matches in
+// the file name and then in the text, then the time patterns' matches likewise.
+void AppendSourceCandidates(const TRecognitionSource& source, const TRecognitionPatterns& patterns,
+                            TDateTimeRecList& list);

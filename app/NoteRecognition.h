@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+#include <Types_types.h>
+
+#include "DateTimeRecData.h"
+#include "DateTimeRecognition.h"
+
+// Appends the date and time candidates of the note's attachments, from the last attachment to the first.
+// Only attachments that carry recognition data count. The patterns are asked for once, when the first such
+// attachment is reached. Raises ETemprilError for an attachment with recognition data but no attributes;
+// lets the pattern loader's errors through.
+void CollectRecognitionCandidates(const evernote::edam::Note& note,
+                                  const std::function<TRecognitionPatterns()>& loadPatterns, TDateTimeRecList& list);

@@ -1,0 +1,250 @@
+#include "SetTimestampFormUnit.h"
+
+#include <thrift/TApplicationException.h>
+#include <thrift/transport/TTransportException.h>
+
+#include "EdamTime.h"
+#include "EnTimestampConst.h"
+#include "Errors.h"
+#include "EvernoteFinder.h"
+#include "IniFile.h"
+#include "MessageDlgCenter.h"
+#include "NoteRecognition.h"
+#include "Ostrel64.Language.h"
+#include "PickerValues.h"
+#include "RecognitionLists.h"
+#include "WaitCursor.h"
+#include "ui_SetTimestampForm.h"
+
+namespace
+{
+const QString SettingsSection = QStringLiteral("Etc");
+
+// The application's default handling of an error that reaches the user: its message in an error box.
+void ShowErrorBox(const std::exception_ptr& failure)
+{
+    QString message;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ETemprilError& error) {
+        message = error.Message();
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    MessageDlgCenter(message, TMsgDlgType::mtError, mbOK);
+}
+
+// The candidate of the list's selected row, or null when no row is selected.
+const TDateTimeRecData* SelectedCandidate(const QTreeWidget* list)
+{
+    if (list->topLevelItemCount() == 0)
+        return nullptr;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : RowCandidate(selected.first());
+}
+} // namespace
+
+TSetTimestampForm::TSetTimestampForm(const std::shared_ptr<TEvernoteFinder>& finder, const QString& guid)
+    : ui(std::make_unique<Ui::SetTimestampForm>()), FEvernoteFinder(finder), FGuid(guid)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the main window ends the program whatever timestamp windows are open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QString());
+    for (QTreeWidget* list : {ui->RecognitionDateListView, ui->RecognitionTimeListView}) {
+        list->header()->setSectionsClickable(false);
+        list->header()->setStretchLastSection(true);
+        list->setColumnWidth(0, 100);
+        list->setColumnWidth(1, 100);
+    }
+    setFixedSize(size().expandedTo(minimumSizeHint()));
+    ConnectHandlers();
+    LoadLanguageForm(this, LanguageFilePath(), QString());
+}
+
+TSetTimestampForm::~TSetTimestampForm() = default;
+
+void TSetTimestampForm::ConnectHandlers()
+{
+    connect(ui->SaveButton, &QPushButton::clicked, this, &TSetTimestampForm::SaveButtonClick);
+    connect(ui->CancelButton, &QPushButton::clicked, this, &TSetTimestampForm::CancelButtonClick);
+    connect(ui->SetCreateDateButton, &QPushButton::clicked, this, &TSetTimestampForm::SetCreateDateButtonClick);
+    connect(ui->SetCreateTimeButton, &QPushButton::clicked, this, &TSetTimestampForm::SetCreateTimeButtonClick);
+    connect(ui->SetUpdateDateButton, &QPushButton::clicked, this, &TSetTimestampForm::SetUpdateDateButtonClick);
+    connect(ui->SetUpdateTimeButton, &QPushButton::clicked, this, &TSetTimestampForm::SetUpdateTimeButtonClick);
+    connect(ui->UpdatedNullCheckBox, &QCheckBox::toggled, this, &TSetTimestampForm::UpdatedNullCheckBoxClick);
+    connect(ui->PastDateOnlyCheckBox, &QCheckBox::toggled, this, &TSetTimestampForm::PastDateOnlyCheckBoxClick);
+    connect(ui->RecognitionDateListView, &QTreeWidget::itemDoubleClicked, this,
+            &TSetTimestampForm::RecognitionDateListViewDblClick);
+    connect(ui->RecognitionTimeListView, &QTreeWidget::itemDoubleClicked, this,
+            &TSetTimestampForm::RecognitionTimeListViewDblClick);
+}
+
+bool TSetTimestampForm::LoadNote()
+{
+    TWaitCursor cursor;
+    const TIniFile settings = OpenSettingsFile();
+    const bool alwaysCreatedEqUpdated =
+        settings.ReadBool(SettingsSection, QStringLiteral("AlwaysCreatedEqUpdated"), false);
+    ui->PastDateOnlyCheckBox->setChecked(settings.ReadBool(SettingsSection, QStringLiteral("PastDateOnly"), false));
+    bool loaded = false;
+    try {
+        loaded = FetchAndShowNote();
+    } catch (...) {
+        // Whatever went wrong, the user learns only that the note could not be loaded.
+        loaded = false;
+    }
+    if (!loaded) {
+        cursor.Restore();
+        FailLoad();
+        return false;
+    }
+    ui->UpdatedNullCheckBox->setChecked(alwaysCreatedEqUpdated);
+    return true;
+}
+
+bool TSetTimestampForm::FetchAndShowNote()
+{
+    FNote = FEvernoteFinder->GetNote(FGuid, false, false, true, true);
+    if (!FNote)
+        return false;
+    setWindowTitle(QString::fromStdString(FNote->title));
+    ShowNoteTimes();
+    CollectRecognitionCandidates();
+    FillRecognitionLists();
+    return true;
+}
+
+void TSetTimestampForm::FailLoad()
+{
+    MessageDlgCenter(QStringLiteral("Could not load notes."), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TSetTimestampForm::ShowNoteTimes()
+{
+    const TDateTime created = EdamTimeToLocalDateTime(FNote->created);
+    const TDateTime updated = EdamTimeToLocalDateTime(FNote->updated);
+    SetPickerDate(ui->CreateDatePicker, created);
+    SetPickerTime(ui->CreateTimePicker, created);
+    SetPickerDate(ui->UpdateDatePicker, updated);
+    SetPickerTime(ui->UpdateTimePicker, updated);
+}
+
+void TSetTimestampForm::CollectRecognitionCandidates()
+{
+    ::CollectRecognitionCandidates(
+        *FNote, [] { return TRecognitionPatterns::Load(DateRegexFilePath(), TimeRegexFilePath()); }, FDateTimeList);
+}
+
+void TSetTimestampForm::FillRecognitionLists()
+{
+    const bool pastDateOnly = ui->PastDateOnlyCheckBox->isChecked();
+    FillRecognitionList(ui->RecognitionDateListView, FDateTimeList, true, pastDateOnly);
+    FillRecognitionList(ui->RecognitionTimeListView, FDateTimeList, false, pastDateOnly);
+}
+
+void TSetTimestampForm::PastDateOnlyCheckBoxClick()
+{
+    FillRecognitionLists();
+}
+
+std::int64_t TSetTimestampForm::PickersToEdamTime(const QDateEdit* datePicker, const QTimeEdit* timePicker) const
+{
+    const TDateTime local = CombineDateTime(PickerDate(datePicker), StripMilliseconds(PickerTime(timePicker)));
+    return LocalDateTimeToUnix(local) * 1000;
+}
+
+void TSetTimestampForm::SendNote()
+{
+    const std::int64_t created = PickersToEdamTime(ui->CreateDatePicker, ui->CreateTimePicker);
+    const std::int64_t updated =
+        ui->UpdatedNullCheckBox->isChecked() ? created : PickersToEdamTime(ui->UpdateDatePicker, ui->UpdateTimePicker);
+    const INoteStore store = FEvernoteFinder->IFNoteStore();
+    if (!store)
+        throw apache::thrift::transport::TTransportException(apache::thrift::transport::TTransportException::NOT_OPEN,
+                                                             "The account is not connected");
+    FNote->__set_created(created);
+    FNote->__set_updated(updated);
+    evernote::edam::Note returned;
+    store->updateNote(returned, FEvernoteFinder->IFToken().toStdString(), *FNote);
+}
+
+void TSetTimestampForm::SaveButtonClick()
+{
+    ui->SaveButton->setEnabled(false);
+    std::exception_ptr failure;
+    bool saved = false;
+    {
+        TWaitCursor cursor;
+        try {
+            SendNote();
+            saved = true;
+        } catch (const apache::thrift::TApplicationException& error) {
+            // A reply without a note is how the client reports that the service returned nothing.
+            if (error.getType() != apache::thrift::TApplicationException::MISSING_RESULT)
+                failure = std::current_exception();
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+    }
+    ui->SaveButton->setEnabled(true);
+    if (failure)
+        ShowErrorBox(failure);
+    else if (saved)
+        close();
+    else
+        MessageDlgCenter(QStringLiteral("Failed to save the note."), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TSetTimestampForm::CancelButtonClick()
+{
+    close();
+}
+
+void TSetTimestampForm::SetCreateDateButtonClick()
+{
+    if (const TDateTimeRecData* candidate = SelectedCandidate(ui->RecognitionDateListView))
+        SetPickerDate(ui->CreateDatePicker, candidate->DateTime());
+}
+
+void TSetTimestampForm::SetCreateTimeButtonClick()
+{
+    if (const TDateTimeRecData* candidate = SelectedCandidate(ui->RecognitionTimeListView))
+        SetPickerTime(ui->CreateTimePicker, candidate->DateTime());
+}
+
+void TSetTimestampForm::SetUpdateDateButtonClick()
+{
+    if (const TDateTimeRecData* candidate = SelectedCandidate(ui->RecognitionDateListView))
+        SetPickerDate(ui->UpdateDatePicker, candidate->DateTime());
+}
+
+void TSetTimestampForm::SetUpdateTimeButtonClick()
+{
+    if (const TDateTimeRecData* candidate = SelectedCandidate(ui->RecognitionTimeListView))
+        SetPickerTime(ui->UpdateTimePicker, candidate->DateTime());
+}
+
+void TSetTimestampForm::RecognitionDateListViewDblClick()
+{
+    if (ui->UpdatedNullCheckBox->isChecked())
+        ui->SetCreateDateButton->click();
+}
+
+void TSetTimestampForm::RecognitionTimeListViewDblClick()
+{
+    if (ui->UpdatedNullCheckBox->isChecked())
+        ui->SetCreateTimeButton->click();
+}
+
+void TSetTimestampForm::UpdatedNullCheckBoxClick()
+{
+    const bool enabled = !ui->UpdatedNullCheckBox->isChecked();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui->UpdateDateTimeLabel, ui->UpdateDatePicker, ui->UpdateTimePicker,
+                                         ui->SetUpdateDateButton, ui->SetUpdateTimeButton})
+        control->setEnabled(enabled);
+}
