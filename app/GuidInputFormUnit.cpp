@@ -9,6 +9,7 @@
 #include "OstrelCustomScheme.h"
 #include "PendingParts.h"
 #include "RuDuduzuUtils.h"
+#include "SetTimestampFormUnit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -13,10 +13,6 @@ class TGuidInputForm;
 
 // Starts loading the stored accounts into the main window's connection list.
 void StartEvernoteFinderListLoad(TGuidInputForm& form);
-// The open timestamp window of this connection and note, if there is one.
-QWidget* FindOpenTimestampWindow(const TEvernoteFinder* finder, const QString& noteGuid);
-// Opens the note's timestamp window and loads the note.
-void OpenNoteTimestampWindow(const std::shared_ptr<TEvernoteFinder>& finder, const QString& noteGuid);
 // The Setup dialog.
 bool ShowSetupDialog();
 // The Accounts dialog; true when an account was added or erased.
