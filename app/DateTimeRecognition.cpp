@@ -62,8 +62,8 @@ void AppendTimestampCandidates(std::int64_t timestamp, const QString& fileName, 
     }
 }
 
-void AppendDateMatches(const TRegEx& pattern, const QString& subject, const QString& place, const QString& fileName,
-                       TDateTimeRecList& list)
+void AppendDateMatches(const TRegEx& pattern, const TRegExSubject& subject, const QString& place,
+                       const QString& fileName, TDateTimeRecList& list)
 {
     for (const TRegEx::TMatch& match : pattern.Matches(subject)) {
         TDateTime value = 0;
@@ -73,8 +73,8 @@ void AppendDateMatches(const TRegEx& pattern, const QString& subject, const QStr
     }
 }
 
-void AppendTimeMatches(const TRegEx& pattern, const QString& subject, const QString& place, const QString& fileName,
-                       TDateTimeRecList& list)
+void AppendTimeMatches(const TRegEx& pattern, const TRegExSubject& subject, const QString& place,
+                       const QString& fileName, TDateTimeRecList& list)
 {
     for (const TRegEx::TMatch& match : pattern.Matches(subject)) {
         const int count = match.GroupCount();
@@ -146,12 +146,15 @@ void AppendSourceCandidates(const TRecognitionSource& source, const TRecognition
 {
     if (source.Timestamp > 0)
         AppendTimestampCandidates(source.Timestamp, source.FileName, list);
+    // Each text is checked as UTF-16 once, however many patterns search it.
+    const TRegExSubject fileName(source.FileName);
+    const TRegExSubject text(source.Text);
     for (const TRegEx& pattern : patterns.Date) {
-        AppendDateMatches(pattern, source.FileName, PlaceName, source.FileName, list);
-        AppendDateMatches(pattern, source.Text, PlaceRecognition, source.FileName, list);
+        AppendDateMatches(pattern, fileName, PlaceName, source.FileName, list);
+        AppendDateMatches(pattern, text, PlaceRecognition, source.FileName, list);
     }
     for (const TRegEx& pattern : patterns.Time) {
-        AppendTimeMatches(pattern, source.FileName, PlaceFilename, source.FileName, list);
-        AppendTimeMatches(pattern, source.Text, PlaceRecognition, source.FileName, list);
+        AppendTimeMatches(pattern, fileName, PlaceFilename, source.FileName, list);
+        AppendTimeMatches(pattern, text, PlaceRecognition, source.FileName, list);
     }
 }

@@ -93,7 +93,7 @@ int TRegEx::GroupCount() const
     return static_cast<int>(captures) + 1;
 }
 
-template <typename F> void TRegEx::ForEachMatch(const QString& subject, F onMatch) const
+template <typename F> void TRegEx::ForEachMatch(const QString& subject, bool checked, F onMatch) const
 {
     TMatchData data(pcre2_match_data_create_from_pattern(FCompiled->Code, nullptr), &pcre2_match_data_free);
     if (!data)
@@ -104,7 +104,7 @@ template <typename F> void TRegEx::ForEachMatch(const QString& subject, F onMatc
     // The first search validates the whole subject as UTF-16 (it starts at 0, so the check covers all of it);
     // later searches of the same subject skip that check, which would otherwise make a search over a long
     // text with many matches quadratic.
-    uint32_t check = 0;
+    uint32_t check = checked ? PCRE2_NO_UTF_CHECK : 0;
     while (offset <= length) {
         int rc = pcre2_match(FCompiled->Code, text, length, offset, PCRE2_NOTEMPTY | check, data.get(), nullptr);
         if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
@@ -127,7 +127,7 @@ template <typename F> void TRegEx::ForEachMatch(const QString& subject, F onMatc
 std::optional<TRegEx::TMatch> TRegEx::Match(const QString& subject) const
 {
     std::optional<TMatch> first;
-    ForEachMatch(subject, [&first](TMatch&& match) {
+    ForEachMatch(subject, false, [&first](TMatch&& match) {
         first = std::move(match);
         return false;
     });
@@ -137,11 +137,35 @@ std::optional<TRegEx::TMatch> TRegEx::Match(const QString& subject) const
 QList<TRegEx::TMatch> TRegEx::Matches(const QString& subject) const
 {
     QList<TMatch> all;
-    ForEachMatch(subject, [&all](TMatch&& match) {
+    ForEachMatch(subject, false, [&all](TMatch&& match) {
         all.append(std::move(match));
         return true;
     });
     return all;
+}
+
+QList<TRegEx::TMatch> TRegEx::Matches(const TRegExSubject& subject) const
+{
+    QList<TMatch> all;
+    ForEachMatch(subject.Text(), true, [&all](TMatch&& match) {
+        all.append(std::move(match));
+        return true;
+    });
+    return all;
+}
+
+TRegExSubject::TRegExSubject(QString text) : FText(std::move(text))
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(FText.utf16());
+    const qsizetype length = FText.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if ((unit & 0xFC00) == 0xD800 && i + 1 < length && (units[i + 1] & 0xFC00) == 0xDC00) {
+            ++i;
+        } else if ((unit & 0xF800) == 0xD800) {
+            throw ERegexError(QStringLiteral("a lone surrogate in UTF-16 text at offset %1").arg(i));
+        }
+    }
 }
 
 QString TRegEx::TMatch::GroupValue(int n) const

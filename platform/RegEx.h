@@ -13,6 +13,19 @@
 // and class ranges match ASCII only; matching is case-sensitive unless asked otherwise. Offsets are counted
 // in UTF-16 code units. An empty match is never reported: a search looks for a non-empty one instead.
 // A compiled expression is immutable, so one object may be matched from several threads at once.
+// A subject text checked once as UTF-16, so that any number of expressions can search it without each
+// checking the whole text again.
+class TRegExSubject
+{
+public:
+    // Raises ERegexError when the text holds a lone surrogate.
+    explicit TRegExSubject(QString text);
+    const QString& Text() const { return FText; }
+
+private:
+    QString FText;
+};
+
 class TRegEx
 {
 public:
@@ -49,6 +62,8 @@ public:
     // match ended. Raises ERegexError when the subject is not valid UTF-16 (a lone surrogate) or when a
     // search fails (for instance by exceeding the backtracking limit).
     QList<TMatch> Matches(const QString& subject) const;
+    // The same over a subject that has been checked already.
+    QList<TMatch> Matches(const TRegExSubject& subject) const;
 
     // The number of capturing groups the pattern defines, plus one for the whole match.
     int GroupCount() const;
@@ -58,7 +73,7 @@ private:
     struct TCompiled;
 
     // Calls onMatch for each match in order until it returns false.
-    template <typename F> void ForEachMatch(const QString& subject, F onMatch) const;
+    template <typename F> void ForEachMatch(const QString& subject, bool checked, F onMatch) const;
 
     QString FPattern;
     std::shared_ptr<const TCompiled> FCompiled;

@@ -242,3 +242,21 @@ TEST(RegEx, FindsEveryMatchInALongText)
     ASSERT_EQ(matches.size(), 5000);
     EXPECT_EQ(matches.last().Value, QStringLiteral("12:19"));
 }
+
+TEST(RegExSubject, CheckedOnceAndSearchedLikeThePlainText)
+{
+    const QString text = QStringLiteral("a1 \U0001F600 b22 c333");
+    const TRegEx pattern(QStringLiteral("\\d+"));
+    const TRegExSubject subject(text);
+    const QList<TRegEx::TMatch> plain = pattern.Matches(text);
+    const QList<TRegEx::TMatch> checked = pattern.Matches(subject);
+    ASSERT_EQ(checked.size(), 3);
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(checked[i].Value, plain[i].Value);
+        EXPECT_EQ(checked[i].Index, plain[i].Index);
+    }
+    for (const QChar lone : {QChar(0xD800), QChar(0xDC00)}) {
+        EXPECT_THROW(TRegExSubject(QStringLiteral("ab") + lone + QStringLiteral("c")), ERegexError);
+    }
+    EXPECT_THROW(TRegExSubject(QStringLiteral("end") + QChar(0xD83D)), ERegexError);
+}
