@@ -1,7 +1,5 @@
 #include "PendingParts.h"
 
-void StartEvernoteFinderListLoad(TGuidInputForm& /*form*/) {}
-
 QWidget* FindOpenTimestampWindow(const TEvernoteFinder* /*finder*/, const QString& /*noteGuid*/)
 {
     return nullptr;
@@ -10,11 +8,6 @@ QWidget* FindOpenTimestampWindow(const TEvernoteFinder* /*finder*/, const QStrin
 void OpenNoteTimestampWindow(const std::shared_ptr<TEvernoteFinder>& /*finder*/, const QString& /*noteGuid*/) {}
 
 bool ShowSetupDialog()
-{
-    return false;
-}
-
-bool ShowAccountListDialog(TGuidInputForm& /*form*/)
 {
     return false;
 }

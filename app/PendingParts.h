@@ -6,18 +6,13 @@
 
 class QWidget;
 class TEvernoteFinder;
-class TGuidInputForm;
 
 // Windows and steps of the tool that are not built yet. Each does nothing until its real code lands, so
 // the main window already calls them where they belong.
 
-// Starts loading the stored accounts into the main window's connection list.
-void StartEvernoteFinderListLoad(TGuidInputForm& form);
 // The open timestamp window of this connection and note, if there is one.
 QWidget* FindOpenTimestampWindow(const TEvernoteFinder* finder, const QString& noteGuid);
 // Opens the note's timestamp window and loads the note.
 void OpenNoteTimestampWindow(const std::shared_ptr<TEvernoteFinder>& finder, const QString& noteGuid);
 // The Setup dialog.
 bool ShowSetupDialog();
-// The Accounts dialog; true when an account was added or erased.
-bool ShowAccountListDialog(TGuidInputForm& form);
