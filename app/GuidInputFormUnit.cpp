@@ -2,6 +2,8 @@
 
 #include "ui_GuidInputForm.h"
 
+#include "AccountListFormUnit.h"
+#include "AccountLoader.h"
 #include "EnTimestampConst.h"
 #include "NoteLink.h"
 #include "Ostrel64.CommonLib.h"
@@ -80,11 +82,16 @@ void TGuidInputForm::FormCreate()
     LoadLanguageForm(this, LanguageFilePath(), QString());
     EvernoteFinderList = std::make_shared<TEvernoteFinderList>();
     CustomScheme = std::make_unique<TOstrelCustomScheme>(AppTitle, QStringLiteral(TEMPRIL_RELAY_URL));
+    FAccountLoader = new TAccountLoader(
+        EvernoteFinderList, [this](const QString& username) { AppendUsername(username); }, this);
     EvernoteFinderListLoad();
 }
 
 void TGuidInputForm::FormDestroy()
 {
+    // The loader's workers end before the window's fields and list go away.
+    delete FAccountLoader;
+    FAccountLoader = nullptr;
     CustomScheme.reset();
     if (EvernoteFinderList) {
         EvernoteFinderList->Clear();
@@ -93,7 +100,14 @@ void TGuidInputForm::FormDestroy()
 
 void TGuidInputForm::EvernoteFinderListLoad()
 {
-    StartEvernoteFinderListLoad(*this);
+    ui->UsernameEdit->clear();
+    FAccountLoader->Start();
+}
+
+void TGuidInputForm::AppendUsername(const QString& username)
+{
+    const QString shown = ui->UsernameEdit->text();
+    ui->UsernameEdit->setText(shown.isEmpty() ? username : shown + QStringLiteral(", ") + username);
 }
 
 void TGuidInputForm::GuidEditChange()

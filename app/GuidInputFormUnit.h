@@ -10,6 +10,7 @@ namespace Ui
 {
 class GuidInputForm;
 }
+class TAccountLoader;
 class TOstrelCustomScheme;
 class TEvernoteFinder;
 
@@ -39,6 +40,10 @@ public:
     bool ParseNoteLink(QString& noteGuid, QString& userId) const;
     // The connection of the account the link belongs to, or none (after a message when none matches).
     std::shared_ptr<TEvernoteFinder> FindFinderForLink(QString& noteGuid);
+    // Adds a connected user's name to the user field, after ", " when it already shows one.
+    void AppendUsername(const QString& username);
+    // The loader of the stored accounts into EvernoteFinderList.
+    TAccountLoader* AccountLoader() const { return FAccountLoader; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,4 +56,5 @@ private:
     void arrangeWindow();
 
     std::unique_ptr<Ui::GuidInputForm> ui;
+    TAccountLoader* FAccountLoader = nullptr;
 };

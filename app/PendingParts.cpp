@@ -1,13 +1,6 @@
 #include "PendingParts.h"
 
-void StartEvernoteFinderListLoad(TGuidInputForm& /*form*/) {}
-
 bool ShowSetupDialog()
-{
-    return false;
-}
-
-bool ShowAccountListDialog(TGuidInputForm& /*form*/)
 {
     return false;
 }

@@ -1,0 +1,257 @@
+#include "AccountListFormUnit.h"
+
+#include "ui_AccountListForm.h"
+
+#include "AccountListTexts.h"
+#include "AccountStore.h"
+#include "DdeServerConversation.h"
+#include "EnTimestampConst.h"
+#include "GuidInputFormUnit.h"
+#include "Ostrel64.CommonLib.h"
+#include "Ostrel64.Language.h"
+#include "OstrelCustomScheme.h"
+#include "RuDuduzuUtils.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QShowEvent>
+
+namespace
+{
+enum TColumn
+{
+    NameColumn,
+    UserIdColumn,
+    CreateColumn,
+    ExpirationColumn
+};
+
+const QString RawName = QStringLiteral("Raw");
+
+QString ByAge(TDateTime value, TDateTime now)
+{
+    return FormatDateTimeByAge(value, now, false, QStringLiteral("h:nn"), QStringLiteral("m/dd hh:nn"),
+                               QStringLiteral("yyyy/mm/dd hh:nn"));
+}
+
+QString AccountName(const TEvernoteFinder& finder, const TEvernoteOAuthResultAnalysis& analysis, TDateTime now)
+{
+    if (finder.Enable())
+        return finder.Username();
+    if (analysis.TokenAnalysis().ExpirationTime() < now)
+        return AccountStateExpiryOfTermText();
+    return AccountStateAuthFailedText();
+}
+
+void ShowStoreError(const std::exception& error)
+{
+    MessageDlgCenter(QStringLiteral("The account store could not be written.\r\n") + QString::fromUtf8(error.what()),
+                     TMsgDlgType::mtError, mbOK);
+}
+} // namespace
+
+TAccountListForm::TAccountListForm(std::shared_ptr<TEvernoteFinderList> finderList,
+                                   const TOstrelCustomScheme& customScheme, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::AccountListForm>()), AddAccountMenu(new QMenu(this)),
+      Tempril(new TDdeServerConversation(QStringLiteral("Tempril"), this)), FFinderList(std::move(finderList)),
+      FCustomScheme(customScheme)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    AddAccountMenu->setObjectName(QStringLiteral("AddAccountMenu"));
+    AddAccountMenu->addAction(ui->pop_OpenAuthUrl);
+    AddAccountMenu->addAction(ui->pop_CopyAuthUrl);
+    AddAccountMenu->setDefaultAction(ui->pop_OpenAuthUrl);
+    ui->AddButton->setMenu(AddAccountMenu);
+    Tempril->setObjectName(QStringLiteral("Tempril"));
+    if (!Tempril->IsListening())
+        qWarning("The Accounts dialog cannot receive authorizations: %s", qPrintable(Tempril->ErrorString()));
+    SetUpList();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TAccountListForm::~TAccountListForm() = default;
+
+void TAccountListForm::SetUpList()
+{
+    QHeaderView* header = ui->AccountListView->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    header->resizeSection(UserIdColumn, 100);
+    header->resizeSection(CreateColumn, 120);
+    header->resizeSection(ExpirationColumn, 120);
+    QTreeWidgetItem* titles = ui->AccountListView->headerItem();
+    titles->setTextAlignment(CreateColumn, Qt::AlignRight | Qt::AlignVCenter);
+    titles->setTextAlignment(ExpirationColumn, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TAccountListForm::ConnectHandlers()
+{
+    connect(ui->AddButton, &QToolButton::clicked, this, &TAccountListForm::pop_OpenAuthUrlClick);
+    connect(ui->pop_OpenAuthUrl, &QAction::triggered, this, &TAccountListForm::pop_OpenAuthUrlClick);
+    connect(ui->pop_CopyAuthUrl, &QAction::triggered, this, &TAccountListForm::pop_CopyAuthUrlClick);
+    connect(ui->ReleaseButton, &QPushButton::clicked, this, &TAccountListForm::ReleaseButtonClick);
+    connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->AccountListView, &QTreeWidget::itemSelectionChanged, this,
+            &TAccountListForm::AccountListViewSelectItem);
+    connect(Tempril, &TDdeServerConversation::ExecuteMacro, this, &TAccountListForm::TemprilExecuteMacro);
+}
+
+void TAccountListForm::FormCreate()
+{
+    FAccountModified = false;
+    LoadLanguageForm(this, LanguageFilePath(), QString());
+}
+
+void TAccountListForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAccountListForm::FormShow()
+{
+    RefreshAccountList();
+}
+
+void TAccountListForm::RefreshAccountList()
+{
+    ui->AccountListView->clear();
+    FRowFinders.clear();
+    for (const auto& finder : FFinderList->Snapshot()) {
+        AddRow(*finder);
+        FRowFinders.append(finder);
+    }
+}
+
+void TAccountListForm::AddRow(const TEvernoteFinder& finder)
+{
+    const TDateTime now = Now();
+    const TEvernoteOAuthResultAnalysis analysis(finder.RuDuduzuValues().Values(RawName));
+    auto* row = new QTreeWidgetItem(ui->AccountListView);
+    row->setText(NameColumn, AccountName(finder, analysis, now));
+    row->setText(UserIdColumn, analysis.Values(QStringLiteral("edam_userId")));
+    row->setText(CreateColumn, ByAge(analysis.TokenAnalysis().CreateTime(), now));
+    row->setText(ExpirationColumn, ByAge(analysis.TokenAnalysis().ExpirationTime(), now));
+    row->setTextAlignment(CreateColumn, Qt::AlignRight | Qt::AlignVCenter);
+    row->setTextAlignment(ExpirationColumn, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TAccountListForm::AccountListViewSelectItem()
+{
+    ui->ReleaseButton->setEnabled(!ui->AccountListView->selectedItems().isEmpty());
+}
+
+std::shared_ptr<TEvernoteFinder> TAccountListForm::SelectedFinder() const
+{
+    const QList<QTreeWidgetItem*> selected = ui->AccountListView->selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    const int row = ui->AccountListView->indexOfTopLevelItem(selected.first());
+    return row >= 0 && row < FRowFinders.size() ? FRowFinders.at(row).lock() : nullptr;
+}
+
+void TAccountListForm::pop_OpenAuthUrlClick()
+{
+    if (MessageDlgCenter(OAuthStartText(), TMsgDlgType::mtInformation, mbOK | mbCancel) == mrOk)
+        FCustomScheme.OpenUrl();
+}
+
+void TAccountListForm::pop_CopyAuthUrlClick()
+{
+    if (MessageDlgCenter(OAuthUrlCopyText(), TMsgDlgType::mtInformation, mbOK | mbCancel) == mrOk)
+        QGuiApplication::clipboard()->setText(FCustomScheme.Url());
+}
+
+void TAccountListForm::ReleaseButtonClick()
+{
+    // Held from here on, so the connection cannot be freed and its address taken by another while the
+    // question is open.
+    const std::shared_ptr<TEvernoteFinder> finder = SelectedFinder();
+    if (!finder || FFinderList->IndexOf(finder.get()) < 0)
+        return;
+    if (MessageDlgCenter(OAuthReleaseText(), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    // A hand-back handled while the question was open may have replaced this connection.
+    if (FFinderList->IndexOf(finder.get()) < 0)
+        return;
+    const TEvernoteOAuthResultAnalysis analysis(finder->RuDuduzuValues().Values(RawName));
+    try {
+        EraseStoredAccount(analysis.Values(QStringLiteral("edam_userId")));
+    } catch (const std::exception& error) {
+        ShowStoreError(error);
+        return;
+    }
+    FFinderList->Remove(finder.get());
+    FAccountModified = true;
+    RefreshAccountList();
+}
+
+void TAccountListForm::TemprilExecuteMacro(const QStringList& Msg)
+{
+    if (Msg.isEmpty())
+        return;
+    const TEvernoteOAuthResultAnalysis analysis(Msg.first());
+    const QString idText = analysis.Values(QStringLiteral("edam_userId"));
+    if (!IsAccountUserIdText(idText))
+        return;
+    FAccountModified = true;
+    if (!StoreHandBack(idText, analysis))
+        return;
+    RemoveConnectionOfUser(idText);
+    auto finder = std::make_shared<TEvernoteFinder>(analysis.TokenAnalysis().Token(), analysis.StoreUrl());
+    finder->RuDuduzuValues().SetValue(RawName, analysis.RawData());
+    // Connecting blocks the UI thread for the network calls; a failure shows in the account's row.
+    finder->AuthToken();
+    FFinderList->Add(finder);
+    RefreshAccountList();
+    BringToFront();
+}
+
+bool TAccountListForm::StoreHandBack(const QString& idText, const TEvernoteOAuthResultAnalysis& analysis)
+{
+    try {
+        StoreAccount(idText, analysis);
+        return true;
+    } catch (const std::exception& error) {
+        ShowStoreError(error);
+        return false;
+    }
+}
+
+void TAccountListForm::RemoveConnectionOfUser(const QString& idText)
+{
+    const auto finders = FFinderList->Snapshot();
+    for (auto it = finders.crbegin(); it != finders.crend(); ++it) {
+        const TEvernoteOAuthResultAnalysis analysis((*it)->RuDuduzuValues().Values(RawName));
+        if (analysis.Values(QStringLiteral("edam_userId")) == idText) {
+            FFinderList->Remove(it->get());
+            return;
+        }
+    }
+}
+
+void TAccountListForm::BringToFront()
+{
+    if (QWidget* main = parentWidget())
+        main->raise();
+    raise();
+    activateWindow();
+}
+
+bool ShowAccountListDialog(TGuidInputForm& form)
+{
+    // The main window owns the dialog; should it go first, the dialog goes with it.
+    QPointer<TAccountListForm> dialog = new TAccountListForm(form.EvernoteFinderList, *form.CustomScheme, &form);
+    dialog->exec();
+    if (!dialog)
+        return false;
+    const bool modified = dialog->AccountModified();
+    delete dialog;
+    return modified;
+}

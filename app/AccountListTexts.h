@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The Accounts dialog's texts: from the language file when it has them, else the English defaults.
+
+QString OAuthStartText();
+QString OAuthUrlCopyText();
+// Ends with the address of the note service's page of authorized services (a build setting).
+QString OAuthReleaseText();
+QString AccountStateExpiryOfTermText();
+QString AccountStateAuthFailedText();

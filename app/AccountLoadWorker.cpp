@@ -1,0 +1,65 @@
+#include "AccountLoadWorker.h"
+
+#include "EnTimestampConst.h"
+#include "EvernoteFinderList.h"
+#include "RuDuduzuUtils.h"
+#include "SyncCall.h"
+
+#include <QDebug>
+
+TAccountLoadWorker::TAccountLoadWorker(std::shared_ptr<TEvernoteFinderList> list, std::uint64_t generation,
+                                       TSyncCall& syncCall, TShowUsername showUsername)
+    : FList(std::move(list)), FGeneration(generation), FSyncCall(syncCall), FShowUsername(std::move(showUsername))
+{
+}
+
+bool TAccountLoadWorker::Current() const
+{
+    return !FCancelled && FList->Generation() == FGeneration;
+}
+
+void TAccountLoadWorker::Execute()
+{
+    try {
+        const TIniFile IniFile(AccountFilePath());
+        for (const QString& Section : IniFile.ReadSections()) {
+            if (!LoadSection(Section))
+                return;
+        }
+    } catch (const std::exception& error) {
+        // The load ends here without a message; the accounts loaded so far stay.
+        qWarning("Loading the stored accounts stopped: %s", error.what());
+    }
+}
+
+bool TAccountLoadWorker::LoadSection(const QString& section)
+{
+    QString RawStr;
+    if (!Current() || !ReadRawOnUiThread(section, RawStr))
+        return false;
+    const TEvernoteOAuthResultAnalysis analysis(RawStr);
+    auto EvernoteFinder = std::make_shared<TEvernoteFinder>(analysis.Token(), analysis.StoreUrl());
+    EvernoteFinder->RuDuduzuValues().SetValue(QStringLiteral("Raw"), analysis.RawData());
+    if (!FList->AddInGeneration(FGeneration, EvernoteFinder))
+        return false;
+    if (analysis.TokenAnalysis().ExpirationTime() > Now() && EvernoteFinder->AuthToken()) {
+        // The step checks the generation itself: a reload may come while it waits in the UI thread's queue.
+        const QString username = EvernoteFinder->Username();
+        return FSyncCall.Run([list = FList, generation = FGeneration, show = FShowUsername, username] {
+            if (list->Generation() == generation)
+                show(username);
+        });
+    }
+    return true;
+}
+
+bool TAccountLoadWorker::ReadRawOnUiThread(const QString& section, QString& rawStr)
+{
+    auto result = std::make_shared<QString>();
+    const bool ran = FSyncCall.Run([result, section] {
+        const QString stored = TIniFile(AccountFilePath()).ReadString(section, QStringLiteral("Raw"), QString());
+        *result = DecryptAccountText(stored, QString());
+    });
+    rawStr = *result;
+    return ran;
+}

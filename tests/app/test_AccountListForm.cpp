@@ -1,0 +1,356 @@
+#include "AccountListFormUnit.h"
+#include "AccountLoader.h"
+#include "AccountTestSupport.h"
+#include "EnTimestampConst.h"
+#include "EvernoteFinderList.h"
+#include "GuidInputFormUnit.h"
+#include "MessageDlgCenter.h"
+#include "Ostrel64.CommonClass.h"
+#include "OstrelCustomScheme.h"
+#include "TestEnvironment.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+const QString RelayUrl = QStringLiteral("https://relay.tempril.test/start");
+
+QString RawOf(const TEvernoteFinder& finder)
+{
+    return finder.RuDuduzuValues().Values(QStringLiteral("Raw"));
+}
+
+QString IdOf(const TEvernoteFinder& finder)
+{
+    return TEvernoteOAuthResultAnalysis(RawOf(finder)).Values(QStringLiteral("edam_userId"));
+}
+
+// A token created and expiring at the given local date-times.
+QString TokenAt(TDateTime created, TDateTime expires)
+{
+    return QString::fromStdString(
+        FakeData::Token(9, LocalDateTimeToUnix(created) * 1000, LocalDateTimeToUnix(expires) * 1000));
+}
+
+class AccountListFormTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::ResetHome();
+        SetMessageDlgHook([this](const TMessageDlgRequest& request) {
+            questions.append(request);
+            if (onQuestion)
+                onQuestion();
+            return answer;
+        });
+        TOstrelCustomScheme::SetPlatform({[] { return QStringLiteral("/opt/tempril/tempril"); },
+                                          [this](const QString& file, const QString&, bool threaded, const QString&) {
+                                              opened.append(file);
+                                              EXPECT_TRUE(threaded);
+                                              return true;
+                                          }});
+        scheme = std::make_unique<TOstrelCustomScheme>(QStringLiteral("Tempril"), RelayUrl);
+        OpenDialog();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        SetNowProvider({});
+        SetMessageDlgHook({});
+        TOstrelCustomScheme::ResetPlatform();
+        TMutexCheck::ResetPlatform();
+    }
+
+    void OpenDialog()
+    {
+        dialog = std::make_unique<TAccountListForm>(list, *scheme);
+        dialog->show();
+        view = dialog->findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
+        releaseButton = dialog->findChild<QPushButton*>(QStringLiteral("ReleaseButton"));
+        ASSERT_TRUE(view && releaseButton);
+    }
+
+    void HandBack(const QString& idText, const QString& token)
+    {
+        dialog->TemprilExecuteMacro({AccountService::HandBack(idText, token)});
+    }
+    QStringList ListedIds() const
+    {
+        QStringList ids;
+        for (const auto& finder : list->Snapshot())
+            ids << IdOf(*finder);
+        return ids;
+    }
+    QStringList Row(int row) const
+    {
+        QStringList texts;
+        for (int column = 0; column < view->columnCount(); ++column)
+            texts << view->topLevelItem(row)->text(column);
+        return texts;
+    }
+    void EraseRow(int row)
+    {
+        view->setCurrentItem(view->topLevelItem(row));
+        ASSERT_TRUE(releaseButton->isEnabled());
+        releaseButton->click();
+    }
+
+    AccountService service;
+    std::shared_ptr<TEvernoteFinderList> list = std::make_shared<TEvernoteFinderList>();
+    std::unique_ptr<TOstrelCustomScheme> scheme;
+    std::unique_ptr<TAccountListForm> dialog;
+    QTreeWidget* view = nullptr;
+    QPushButton* releaseButton = nullptr;
+    QList<TMessageDlgRequest> questions;
+    std::function<void()> onQuestion;
+    int answer = mrOk;
+    QStringList opened;
+};
+} // namespace
+
+TEST_F(AccountListFormTest, AHandBackIsStoredEncryptedConnectedAndListed)
+{
+    const QString token = service.AddUser(77, "newuser");
+    HandBack(QStringLiteral("77"), token);
+    EXPECT_TRUE(dialog->AccountModified());
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_TRUE(list->Items(0)->Enable());
+    EXPECT_EQ(RawOf(*list->Items(0)), AccountService::RawData(QStringLiteral("77"), token));
+    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{QStringLiteral("newuser"), QStringLiteral("77")}));
+
+    QFile store(AccountFilePath());
+    EXPECT_EQ(store.permissions() & 0x0077, 0) << "only the owner may read the store";
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(store.readAll().contains(token.toUtf8())) << "the token is never stored in the clear";
+    const TIniFile ini(AccountFilePath());
+    EXPECT_EQ(ini.ReadSections(), QStringList{QStringLiteral("77")});
+    EXPECT_EQ(DecryptAccountText(ini.ReadString(QStringLiteral("77"), QStringLiteral("Raw"), {}), {}),
+              AccountService::RawData(QStringLiteral("77"), token));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("77"), QStringLiteral("Shard"), {}), QStringLiteral("s1"));
+    EXPECT_FALSE(ini.ReadString(QStringLiteral("77"), QStringLiteral("Expiry"), {}).isEmpty());
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(AccountListFormTest, HandBacksWithoutAUserIdAboveZeroChangeNothing)
+{
+    const QString token = service.AddUser(5, "five");
+    const QString garbage = QString::fromLatin1("\x01\xff\x7f?edam_userId=\x02", 17);
+    const QList<QStringList> requests = {
+        {},
+        {QString()},
+        {QStringLiteral("tempril://oauth?oauth_token=") + token},
+        {AccountService::HandBack(QStringLiteral("0"), token)},
+        {AccountService::HandBack(QStringLiteral("-5"), token)},
+        {AccountService::HandBack(QStringLiteral("five"), token)},
+        {AccountService::HandBack(QStringLiteral("5x"), token)},
+        {AccountService::HandBack(QStringLiteral("99999999999"), token)},
+        {garbage},
+        {QString(100000, QLatin1Char('?'))},
+        {QString(), AccountService::HandBack(QStringLiteral("5"), token)},
+    };
+    for (const QStringList& request : requests)
+        dialog->TemprilExecuteMacro(request);
+    EXPECT_FALSE(dialog->AccountModified());
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_FALSE(QFile::exists(AccountFilePath()));
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(AccountListFormTest, OnlyTheFirstLineCounts)
+{
+    dialog->TemprilExecuteMacro({AccountService::HandBack(QStringLiteral("1"), service.AddUser(1, "one")),
+                                 AccountService::HandBack(QStringLiteral("2"), service.AddUser(2, "two"))});
+    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(AccountListFormTest, ANewAuthorizationReplacesTheSameUsersConnection)
+{
+    HandBack(QStringLiteral("1"), service.AddUser(1, "one"));
+    HandBack(QStringLiteral("2"), service.AddUser(2, "two"));
+    const QString renewed = service.AddUser(1, "one");
+    HandBack(QStringLiteral("1"), renewed);
+    EXPECT_EQ(ListedIds(), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(list->Items(1)->IFToken(), renewed);
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}))
+        << "the section is rewritten in place";
+    EXPECT_EQ(view->topLevelItemCount(), 2);
+}
+
+TEST_F(AccountListFormTest, LeadingZerosMakeAnotherAccount)
+{
+    const QString token = service.AddUser(123, "padded");
+    HandBack(QStringLiteral("123"), token);
+    HandBack(QStringLiteral("0123"), token);
+    EXPECT_EQ(ListedIds(), (QStringList{QStringLiteral("123"), QStringLiteral("0123")}));
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), (QStringList{QStringLiteral("123"), QStringLiteral("0123")}));
+}
+
+TEST_F(AccountListFormTest, AFailedConnectionIsStoredAndListedAsFailed)
+{
+    const QString unknownToken = TokenAt(Now() - 1, Now() + 30);
+    HandBack(QStringLiteral("8"), unknownToken);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_FALSE(list->Items(0)->Enable());
+    EXPECT_EQ(Row(0).at(0), QStringLiteral("(auth failed)"));
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList{QStringLiteral("8")});
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(AccountListFormTest, RowsShowTheStateAndTheTokenTimesByAge)
+{
+    const TDateTime now = EncodeDateTime(2024, 6, 15, 14, 30, 0, 0);
+    SetNowProvider([now] { return now; });
+    const auto add = [this](TDateTime created, TDateTime expires) {
+        auto finder = std::make_shared<TEvernoteFinder>(QString(), QString());
+        finder->RuDuduzuValues().SetValue(QStringLiteral("Raw"),
+                                          AccountService::RawData(QStringLiteral("4"), TokenAt(created, expires)));
+        list->Add(finder);
+    };
+    const TDateTime second = EncodeTime(0, 0, 1, 0);
+    add(EncodeDateTime(2024, 6, 15, 9, 5, 0, 0), now);
+    add(EncodeDateTime(2024, 3, 7, 9, 5, 0, 0), now - second);
+    add(EncodeDateTime(2023, 12, 31, 23, 59, 0, 0), EncodeDateTime(2025, 1, 2, 8, 0, 0, 0));
+    dialog->RefreshAccountList();
+    ASSERT_EQ(view->topLevelItemCount(), 3);
+    EXPECT_EQ(Row(0), (QStringList{QStringLiteral("(auth failed)"), QStringLiteral("4"), QStringLiteral("9:05"),
+                                   QStringLiteral("14:30")}));
+    EXPECT_EQ(Row(1), (QStringList{QStringLiteral("(expiry of a term)"), QStringLiteral("4"),
+                                   QStringLiteral("3/07 09:05"), QStringLiteral("14:29")}));
+    EXPECT_EQ(Row(2).mid(2), (QStringList{QStringLiteral("2023/12/31 23:59"), QStringLiteral("2025/01/02 08:00")}));
+}
+
+TEST_F(AccountListFormTest, EraseAsksThenRemovesTheStoredAccount)
+{
+    HandBack(QStringLiteral("1"), service.AddUser(1, "one"));
+    HandBack(QStringLiteral("2"), service.AddUser(2, "two"));
+    answer = mrNo;
+    EraseRow(0);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.at(0).DlgType, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(questions.at(0).Buttons, mbYes | mbNo);
+    EXPECT_TRUE(questions.at(0).Msg.startsWith(QStringLiteral("Can I remove the OAuth Token?\r\n")));
+    const QStringList lines = questions.at(0).Msg.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(1), QStringLiteral("Revoke your access with Evernote's authentication service separately."));
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("https://"))) << "the page of authorized services";
+    EXPECT_EQ(list->Count(), 2);
+
+    answer = mrYes;
+    EraseRow(0);
+    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(view->topLevelItemCount(), 1);
+    EXPECT_FALSE(releaseButton->isEnabled()) << "no row is selected after the list was rebuilt";
+}
+
+TEST_F(AccountListFormTest, EraseLeavesAConnectionReplacedWhileTheQuestionWasOpen)
+{
+    HandBack(QStringLiteral("1"), service.AddUser(1, "one"));
+    const QString renewed = service.AddUser(1, "one");
+    onQuestion = [&] {
+        onQuestion = nullptr;
+        HandBack(QStringLiteral("1"), renewed);
+    };
+    answer = mrYes;
+    EraseRow(0);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Items(0)->IFToken(), renewed);
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(AccountListFormTest, AddOpensOrCopiesTheAuthorizationPageAfterTheNotice)
+{
+    auto* addButton = dialog->findChild<QToolButton*>(QStringLiteral("AddButton"));
+    ASSERT_TRUE(addButton);
+    EXPECT_EQ(addButton->popupMode(), QToolButton::MenuButtonPopup);
+    ASSERT_TRUE(addButton->menu());
+    EXPECT_EQ(addButton->menu()->defaultAction()->objectName(), QStringLiteral("pop_OpenAuthUrl"));
+
+    answer = mrCancel;
+    addButton->click();
+    EXPECT_TRUE(opened.isEmpty());
+    answer = mrOk;
+    addButton->click();
+    EXPECT_EQ(opened, QStringList{RelayUrl});
+    EXPECT_TRUE(questions.at(1).Msg.startsWith(QStringLiteral("Open the authentication URL")));
+    EXPECT_EQ(questions.at(1).Buttons, mbOK | mbCancel);
+
+    QGuiApplication::clipboard()->clear();
+    dialog->findChild<QAction*>(QStringLiteral("pop_CopyAuthUrl"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), RelayUrl);
+    EXPECT_TRUE(questions.last().Msg.startsWith(QStringLiteral("Copy the authentication URL")));
+}
+
+TEST_F(AccountListFormTest, AHandBackArrivesThroughTheConversationOnlyWhileTheDialogIsOpen)
+{
+    TMutexCheck::SetPlatform({[] { return QStringLiteral("/nonexistent/tempril"); },
+                              [](const QString&) { return false; }, [] { return QStringList(); }});
+    const QString handBack = AccountService::HandBack(QStringLiteral("31"), service.AddUser(31, "remote"));
+    const auto send = [&handBack] {
+        std::atomic<int> result{-1};
+        std::thread sender([&] {
+            TMutexCheck check(QStringLiteral("sender"));
+            result = check.PostListDDE(QStringLiteral("Tempril"), QStringLiteral("Tempril"), {handBack}) ? 1 : 0;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result >= 0; }, 10000));
+        sender.join();
+        return result == 1;
+    };
+    EXPECT_TRUE(send());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->Count() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Row(0).at(0) == QStringLiteral("remote"); }, 10000));
+
+    dialog.reset();
+    list->Clear();
+    EXPECT_FALSE(send()) << "no dialog, no one to take it";
+    QTest::qWait(100);
+    EXPECT_EQ(list->Count(), 0);
+}
+
+TEST_F(AccountListFormTest, TheMainWindowReloadsOnlyAfterAChange)
+{
+    dialog.reset();
+    const QString token = service.AddUser(61, "reloaded");
+    TGuidInputForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.AccountLoader()->Busy(); }, 10000));
+    auto* users = form.findChild<QLineEdit*>(QStringLiteral("UsernameEdit"));
+    users->setText(QStringLiteral("untouched"));
+    const auto runDialog = [&form](const std::function<void(TAccountListForm&)>& inside) {
+        QTimer::singleShot(0, &form, [&form, inside] {
+            auto* open = form.findChild<TAccountListForm*>(QStringLiteral("AccountListForm"));
+            ASSERT_TRUE(open);
+            inside(*open);
+            open->reject();
+        });
+        form.mn_SetupAccountsClick();
+    };
+    runDialog([](TAccountListForm&) {});
+    EXPECT_EQ(users->text(), QStringLiteral("untouched"));
+    EXPECT_FALSE(form.AccountLoader()->Busy());
+
+    runDialog([&token](TAccountListForm& open) {
+        open.TemprilExecuteMacro({AccountService::HandBack(QStringLiteral("61"), token)});
+    });
+    EXPECT_TRUE(form.AccountLoader()->Busy() || users->text() == QStringLiteral("reloaded"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.AccountLoader()->Busy(); }, 10000));
+    EXPECT_EQ(users->text(), QStringLiteral("reloaded"));
+    EXPECT_EQ(form.EvernoteFinderList->Count(), 1);
+    EXPECT_EQ(form.findChild<TAccountListForm*>(), nullptr) << "the dialog is freed when it closes";
+}

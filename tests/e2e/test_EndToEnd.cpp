@@ -1,0 +1,210 @@
+#include "EnTimestampConst.h"
+#include "NamedMutex.h"
+#include "ProcessLock.h"
+#include "RuDuduzuUtils.h"
+#include "TestEnvironment.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+const QString Driver = QStringLiteral(TEMPRIL_E2E_DRIVER);
+const QString Shipped = QStringLiteral(TEMPRIL_EXECUTABLE);
+const QString ServiceHost = QStringLiteral("notes.tempril.test");
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// The fake note service as a process of its own, serving HTTPS with a throwaway CA.
+class ServiceProcess
+{
+public:
+    ServiceProcess()
+    {
+        FProcess.start(QStringLiteral(TEMPRIL_FAKE_SERVICE), {FDir.path()});
+        while (!Values.contains(QStringLiteral("ready")) && FProcess.waitForReadyRead(30000)) {
+            while (FProcess.canReadLine()) {
+                const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
+                Values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+            }
+        }
+    }
+    ~ServiceProcess()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+    bool Ready() const { return Values.contains(QStringLiteral("ready")); }
+    QString HandBack() const
+    {
+        return QStringLiteral("tempril://oauth?oauth_token=") + Values[QStringLiteral("token")] +
+               QStringLiteral("&edam_noteStoreUrl=https://") + ServiceHost +
+               QStringLiteral("/shard/s1/notestore&edam_userId=") + Values[QStringLiteral("userId")] +
+               QStringLiteral("&edam_shard=s1");
+    }
+
+    QMap<QString, QString> Values;
+
+private:
+    QTemporaryDir FDir;
+    QProcess FProcess;
+};
+
+class EndToEndTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::ResetHome();
+        ASSERT_TRUE(service.Ready());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SSL_CERT_FILE"), service.Values[QStringLiteral("ca")]);
+        env.insert(QStringLiteral("https_proxy"), service.Values[QStringLiteral("proxy")]);
+        env.insert(QStringLiteral("TEMPRIL_E2E_CONTROL"), controlDir.path() + QStringLiteral("/control"));
+    }
+    void TearDown() override
+    {
+        for (const auto& process : started) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    QProcess& Start(const QString& program, const QStringList& arguments = {})
+    {
+        started.push_back(std::make_unique<QProcess>());
+        QProcess& process = *started.back();
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        return process;
+    }
+    // A process that should end by itself at once, with exit code 0.
+    void RunToEnd(const QString& program, const QStringList& arguments = {})
+    {
+        QProcess& process = Start(program, arguments);
+        ASSERT_TRUE(process.waitForFinished(15000)) << "it should not stay";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    QString Ask(const QString& command) const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(controlDir.path() + QStringLiteral("/control"));
+        if (!socket.waitForConnected(2000))
+            return QStringLiteral("no-connection");
+        socket.write(command.toUtf8() + '\n');
+        while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
+        }
+        return QString::fromUtf8(socket.readLine()).trimmed();
+    }
+    bool AskUntil(const QString& command, const QString& answer) const
+    {
+        return WaitUntil([&] { return Ask(command) == answer; });
+    }
+    QString Row() const { return service.Values[QStringLiteral("username")] + QLatin1Char('|') + UserId(); }
+    QString UserId() const { return service.Values[QStringLiteral("userId")]; }
+    void Quit(QProcess& tool)
+    {
+        EXPECT_EQ(Ask(QStringLiteral("quit")), QStringLiteral("ok"));
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 0);
+    }
+
+    ServiceProcess service;
+    QTemporaryDir controlDir;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> started;
+};
+} // namespace
+
+TEST_F(EndToEndTest, AnAuthorizationHandedBackIsStoredLoadedAtTheNextStartAndErased)
+{
+    QProcess& tool = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
+    ASSERT_TRUE(AskUntil(QStringLiteral("rows"), QStringLiteral("rows:")));
+
+    // The browser starts a second instance with the address; it hands it over and ends.
+    RunToEnd(Driver, {service.HandBack()});
+    ASSERT_TRUE(AskUntil(QStringLiteral("rows"), QStringLiteral("rows:") + Row()));
+
+    QFile store(AccountFilePath());
+    EXPECT_EQ(store.permissions() & 0x0077, 0);
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(store.readAll().contains(service.Values[QStringLiteral("token")].toUtf8()));
+    store.close();
+    const QString raw = TIniFile(AccountFilePath()).ReadString(UserId(), QStringLiteral("Raw"), QString());
+    EXPECT_EQ(TEvernoteOAuthResultAnalysis(DecryptAccountText(raw, QString())).Token(),
+              service.Values[QStringLiteral("token")]);
+
+    // Closing the dialog after the change reloads the accounts from the store.
+    EXPECT_EQ(Ask(QStringLiteral("close-accounts")), QStringLiteral("ok"));
+    EXPECT_TRUE(AskUntil(QStringLiteral("user"), service.Values[QStringLiteral("username")]));
+    Quit(tool);
+
+    QProcess& again = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), service.Values[QStringLiteral("username")]));
+    ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
+    ASSERT_TRUE(AskUntil(QStringLiteral("rows"), QStringLiteral("rows:") + Row()));
+    EXPECT_EQ(Ask(QStringLiteral("erase 0")), QStringLiteral("ok"));
+    EXPECT_EQ(Ask(QStringLiteral("rows")), QStringLiteral("rows:"));
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList());
+    EXPECT_EQ(Ask(QStringLiteral("close-accounts")), QStringLiteral("ok"));
+    EXPECT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    Quit(again);
+}
+
+TEST_F(EndToEndTest, ASecondStartEndsAtOnceWithoutAWindow)
+{
+    QProcess& tool = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    // The second instance would answer on another control socket if it made a window.
+    env.insert(QStringLiteral("TEMPRIL_E2E_CONTROL"), controlDir.path() + QStringLiteral("/second"));
+    RunToEnd(Driver);
+    RunToEnd(Driver, {service.HandBack()});
+    EXPECT_FALSE(QFile::exists(controlDir.path() + QStringLiteral("/second")));
+    EXPECT_EQ(tool.state(), QProcess::Running);
+    EXPECT_FALSE(QFile::exists(AccountFilePath())) << "no Accounts dialog was open: the hand-back is lost";
+    env.insert(QStringLiteral("TEMPRIL_E2E_CONTROL"), controlDir.path() + QStringLiteral("/control"));
+    Quit(tool);
+}
+
+TEST_F(EndToEndTest, TheShippedExecutableHandsOverToItsRunningInstance)
+{
+    QProcess& tool = Start(Shipped);
+    const QString mutexPath = NamedMutexPath(QString(Shipped).replace(QLatin1Char('/'), QLatin1Char('_')));
+    ASSERT_TRUE(WaitUntil([&] {
+        TProcessLock probe;
+        return probe.TryLock(mutexPath) == TProcessLock::TState::HeldElsewhere;
+    })) << "the running tool holds its single-instance lock";
+    RunToEnd(Shipped);
+    RunToEnd(Shipped, {service.HandBack()});
+    QThread::msleep(200);
+    EXPECT_EQ(tool.state(), QProcess::Running);
+    tool.terminate();
+    EXPECT_TRUE(tool.waitForFinished(10000));
+}
