@@ -26,31 +26,7 @@
 #include "MessageDlgCenter.h"
 #include "SetTimestampFormUnit.h"
 #include "TestEnvironment.h"
-
-// Sets an environment variable for the lifetime of the object, then restores what was there.
-class TScopedEnv
-{
-public:
-    TScopedEnv(const char* name, const std::string& value) : FName(name)
-    {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~TScopedEnv()
-    {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-    TScopedEnv(const TScopedEnv&) = delete;
-    TScopedEnv& operator=(const TScopedEnv&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
+#include "TestHelpers.h"
 
 // The window's controls, found by their names.
 struct TFormControls

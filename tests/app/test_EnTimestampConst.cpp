@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "IniFile.h"
 #include "TestEnvironment.h"
+#include "TestHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,23 +42,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-};
-
-// Sets an environment variable for the life of the object.
-class TScopedEnv
-{
-public:
-    TScopedEnv(const char* name, const char* value)
-        : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
-    {
-        value ? qputenv(name, value) : qunsetenv(name);
-    }
-    ~TScopedEnv() { FHad ? qputenv(FName, FOld) : qunsetenv(FName); }
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FHad;
 };
 
 bool isKeyText(const QString& text)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestHelpers.h"
+
 #include <atomic>
 #include <future>
 #include <spawn.h>
@@ -16,27 +18,6 @@ extern char** environ;
 
 namespace
 {
-template <typename F> auto RunBeside(F work)
-{
-    auto future = std::async(std::launch::async, work);
-    const QDeadlineTimer deadline(10000);
-    while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.get();
-}
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (condition())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
 // Replaces what the check takes from the system: a made-up executable path, given parameters and a start
 // that only counts.
 class MutexCheckTest : public ::testing::Test

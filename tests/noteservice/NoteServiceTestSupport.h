@@ -11,33 +11,8 @@
 #include "CurlHttpTransport.h"
 #include "EdamInterfaces.h"
 #include "FakeTls.h"
+#include "TestHelpers.h"
 
-// Sets an environment variable for the lifetime of the object, then restores what was there.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : FName(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            FOld = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (FOld) {
-            ::setenv(FName, FOld->c_str(), 1);
-        } else {
-            ::unsetenv(FName);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 // Certificates made once per test process: the ones the fake service serves, and a second, unrelated CA
 // that a client may be told to trust instead.

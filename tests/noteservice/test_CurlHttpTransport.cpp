@@ -194,7 +194,7 @@ TEST_F(CurlTransport, AServiceSlowerThanTheStallTimeOutTimesOut)
 
 TEST_F(CurlTransport, HttpsWithTheTrustedCaWorks)
 {
-    const ScopedEnv ca("SSL_CERT_FILE", TestCertificates::Served().CaFile);
+    const TScopedEnv ca("SSL_CERT_FILE", TestCertificates::Served().CaFile);
     service.StartTls(TestCertificates::Served());
     NoteStoreOver store(service.NoteStoreUrl());
     EXPECT_EQ(GetNote(store).guid, seeded.NoteGuid);
@@ -204,7 +204,7 @@ TEST_F(CurlTransport, HttpsWithTheTrustedCaWorks)
 
 TEST_F(CurlTransport, HttpsFromAnUnknownCaIsRefused)
 {
-    const ScopedEnv ca("SSL_CERT_FILE", TestCertificates::Unrelated().CaFile);
+    const TScopedEnv ca("SSL_CERT_FILE", TestCertificates::Unrelated().CaFile);
     service.StartTls(TestCertificates::Served());
     NoteStoreOver store(service.NoteStoreUrl());
     EXPECT_THROW(GetNote(store), TTransportException);
@@ -213,9 +213,9 @@ TEST_F(CurlTransport, HttpsFromAnUnknownCaIsRefused)
 
 TEST_F(CurlTransport, HttpsWithACertificateForAnotherHostIsRefused)
 {
-    const ScopedEnv ca("SSL_CERT_FILE", TestCertificates::Served().CaFile);
+    const TScopedEnv ca("SSL_CERT_FILE", TestCertificates::Served().CaFile);
     service.StartTls(TestCertificates::Served());
-    const ScopedEnv proxy("https_proxy", service.ProxyUrl());
+    const TScopedEnv proxy("https_proxy", service.ProxyUrl());
     NoteStoreOver store("https://elsewhere.tempril.test/shard/s1/notestore");
     EXPECT_THROW(GetNote(store), TTransportException);
     EXPECT_TRUE(service.Requests().empty());

@@ -56,8 +56,8 @@ protected:
 
     FakeNoteService service;
     FakeData::Seeded seeded;
-    std::optional<ScopedEnv> proxy;
-    std::optional<ScopedEnv> ca;
+    std::optional<TScopedEnv> proxy;
+    std::optional<TScopedEnv> ca;
 };
 
 TEST_F(EvernoteFinderTest, ANewConnectionAnswersEmptyWithoutNetwork)

@@ -13,6 +13,8 @@
 
 #include <future>
 
+#include "TestHelpers.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,16 +23,6 @@
 
 namespace
 {
-// Runs the work on a thread of its own while this thread's event loop serves, and gives its result.
-template <typename F> auto RunBeside(F work)
-{
-    auto future = std::async(std::launch::async, work);
-    const QDeadlineTimer deadline(10000);
-    while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.get();
-}
-
 // Sends raw bytes to a socket path and returns the server's one-byte answer, or 0 for none.
 char SendRaw(const QString& path, const QByteArray& bytes)
 {
