@@ -1,6 +1,7 @@
 #include "AccountLoader.h"
 
 #include "AccountLoadWorker.h"
+#include "CurlHttpTransport.h"
 #include "EvernoteFinderList.h"
 #include "SyncCall.h"
 
@@ -23,6 +24,9 @@ TAccountLoader::TAccountLoader(std::shared_ptr<TEvernoteFinderList> list, TShowU
 TAccountLoader::~TAccountLoader()
 {
     FSyncCall->Stop();
+    // The window is going: a worker in the middle of connecting an account need not wait for the network.
+    if (!FLoads.empty())
+        TCurlHttpTransport::CancelRunningTransfers();
     for (const auto& load : FLoads) {
         load->Worker->Cancel();
         load->Thread.join();

@@ -18,6 +18,8 @@ namespace
 {
 std::atomic<std::int64_t> defaultConnectMs{60000};
 std::atomic<std::int64_t> defaultStallMs{30000};
+// Raised by CancelRunningTransfers; a transfer that sees it differ from its start value ends.
+std::atomic<std::uint64_t> cancelEpoch{0};
 
 // Far above what the service ever sends in one list (its own limits stay below 100,000 items), and low
 // enough that a hostile count cannot make one list's allocation exhaust the memory.
@@ -135,6 +137,10 @@ int TCurlHttpTransport::WatchStall(void* context, std::int64_t, std::int64_t dow
                                    std::int64_t uploaded)
 {
     auto* self = static_cast<TCurlHttpTransport*>(context);
+    if (cancelEpoch.load() != self->FCancelEpoch) {
+        self->FCancelled = true;
+        return 1;
+    }
     const auto now = std::chrono::steady_clock::now();
     curl_off_t pretransfer = 0;
     curl_easy_getinfo(self->FCurl->Handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
@@ -163,6 +169,11 @@ void TCurlHttpTransport::SetDefaultTimeouts(TTransportTimeouts timeouts)
 {
     defaultConnectMs = timeouts.Connect.count();
     defaultStallMs = timeouts.Stall.count();
+}
+
+void TCurlHttpTransport::CancelRunningTransfers()
+{
+    ++cancelEpoch;
 }
 
 uint32_t TCurlHttpTransport::read(uint8_t* buf, uint32_t len)
@@ -202,6 +213,8 @@ void TCurlHttpTransport::Perform()
     FCurl->Error[0] = '\0';
     FReplyTooLarge = false;
     FStalled = false;
+    FCancelled = false;
+    FCancelEpoch = cancelEpoch.load();
     FMovedBytes = -1;
     FLastMove = std::chrono::steady_clock::now();
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, FRequest.data());
@@ -223,6 +236,9 @@ void TCurlHttpTransport::Fail(int curlCode)
     if (FReplyTooLarge) {
         throw TTransportException(TTransportException::CORRUPTED_DATA,
                                   "Reply larger than " + std::to_string(MaxReplyBytes) + " bytes");
+    }
+    if (FCancelled) {
+        throw TTransportException(TTransportException::INTERRUPTED, "Transfer cancelled");
     }
     if (FStalled) {
         throw TTransportException(TTransportException::TIMED_OUT,

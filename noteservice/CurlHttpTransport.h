@@ -38,6 +38,9 @@ public:
     // them.
     static TTransportTimeouts DefaultTimeouts();
     static void SetDefaultTimeouts(TTransportTimeouts timeouts);
+    // Ends every transfer running now, within about a second, with an INTERRUPTED transport error; transfers
+    // started afterwards are not affected. For the end of the program, which need not wait for the network.
+    static void CancelRunningTransfers();
 
     const std::string& Url() const { return FUrl; }
 
@@ -69,6 +72,8 @@ private:
     std::chrono::steady_clock::time_point FLastMove;
     std::int64_t FMovedBytes = -1;
     bool FStalled = false;
+    bool FCancelled = false;
+    std::uint64_t FCancelEpoch = 0;
     std::unique_ptr<TCurl> FCurl;
 };
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include <thrift/Thrift.h>
 #include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TTransportException.h>
@@ -190,6 +194,34 @@ TEST_F(CurlTransport, AServiceSlowerThanTheStallTimeOutTimesOut)
     } catch (const TTransportException& e) {
         EXPECT_EQ(e.getType(), TTransportException::TIMED_OUT) << e.what();
     }
+}
+
+TEST_F(CurlTransport, CancellingEndsARunningTransferAndSparesLaterOnes)
+{
+    const ScopedTimeouts timeouts({std::chrono::milliseconds(20000), std::chrono::milliseconds(20000)});
+    service.Start();
+    service.SetDelay(std::chrono::seconds(30));
+    std::atomic<bool> started{false};
+    auto call = std::async(std::launch::async, [&] {
+        NoteStoreOver store(service.NoteStoreUrl());
+        started = true;
+        try {
+            GetNote(store);
+        } catch (const TTransportException& e) {
+            return e.getType();
+        }
+        return TTransportException::UNKNOWN;
+    });
+    while (!started || service.Requests().empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    TCurlHttpTransport::CancelRunningTransfers();
+    // Interrupted, not timed out: it ended long before the service answered or the stall limit passed.
+    EXPECT_EQ(call.get(), TTransportException::INTERRUPTED);
+
+    service.SetDelay(std::chrono::milliseconds(0));
+    NoteStoreOver store(service.NoteStoreUrl());
+    EXPECT_EQ(GetNote(store).guid, seeded.NoteGuid);
 }
 
 TEST_F(CurlTransport, HttpsWithTheTrustedCaWorks)
