@@ -1,5 +1,7 @@
 #include "SetTimestampFormUnit.h"
 
+#include "FormatSettings.h"
+
 #include <thrift/TApplicationException.h>
 #include <thrift/transport/TTransportException.h>
 
@@ -42,6 +44,25 @@ const TDateTimeRecData* SelectedCandidate(const QTreeWidget* list)
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? nullptr : RowCandidate(selected.first());
 }
+// The designed width of a column is 100 pixels at the designed font; at a larger font or scale it keeps
+// room for the widest text it shows.
+int ColumnWidth(const QTreeWidget* list, const QString& widestText)
+{
+    constexpr int DesignedWidth = 100;
+    constexpr int Padding = 16;
+    return std::max(DesignedWidth, list->fontMetrics().horizontalAdvance(widestText) + Padding);
+}
+
+QString WidestDateText()
+{
+    QString widestDay;
+    for (const QString& day : FormatSettings().ShortDayNames) {
+        if (day.size() > widestDay.size())
+            widestDay = day;
+    }
+    return QStringLiteral("* ") + FormatDateTime(QStringLiteral("yyyy/mm/dd"), EncodeDate(2000, 12, 28)) +
+           QStringLiteral(" (") + widestDay + QLatin1Char(')');
+}
 } // namespace
 
 TSetTimestampForm::TSetTimestampForm(const std::shared_ptr<TEvernoteFinder>& finder, const QString& guid)
@@ -57,9 +78,11 @@ TSetTimestampForm::TSetTimestampForm(const std::shared_ptr<TEvernoteFinder>& fin
     for (QTreeWidget* list : {ui->RecognitionDateListView, ui->RecognitionTimeListView}) {
         list->header()->setSectionsClickable(false);
         list->header()->setStretchLastSection(true);
-        list->setColumnWidth(0, 100);
-        list->setColumnWidth(1, 100);
+        list->setColumnWidth(0, ColumnWidth(list, QStringLiteral("Timestamp(UTC)")));
     }
+    ui->RecognitionDateListView->setColumnWidth(1, ColumnWidth(ui->RecognitionDateListView, WidestDateText()));
+    ui->RecognitionTimeListView->setColumnWidth(1,
+                                                ColumnWidth(ui->RecognitionTimeListView, QStringLiteral("00:00:00")));
     setFixedSize(size().expandedTo(minimumSizeHint()));
     ConnectHandlers();
     LoadLanguageForm(this, LanguageFilePath(), QString());
