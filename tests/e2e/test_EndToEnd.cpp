@@ -5,7 +5,9 @@
 #include "TestEnvironment.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QMap>
 #include <QProcess>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -22,6 +25,26 @@ namespace
 const QString Driver = QStringLiteral(TEMPRIL_E2E_DRIVER);
 const QString Shipped = QStringLiteral(TEMPRIL_EXECUTABLE);
 const QString ServiceHost = QStringLiteral("notes.tempril.test");
+
+// The processes of our two executables that run with this test process's home. A messenger whose request
+// nobody takes starts the executable once more by itself; that instance is no child of the test, and it
+// becomes a tool of its own when the running one has ended in the meantime.
+QList<qint64> InstancesInThisHome()
+{
+    const QByteArray home = "HOME=" + QFile::encodeName(TestEnvironment::HomeDir());
+    const QStringList executables = {QFileInfo(Driver).canonicalFilePath(), QFileInfo(Shipped).canonicalFilePath()};
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || !executables.contains(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()))
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home))
+            found.append(pid);
+    }
+    return found;
+}
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000)
 {
@@ -90,6 +113,15 @@ protected:
                 process->waitForFinished();
             }
         }
+        // An instance left behind would outlive the test and hold the test runner's output open.
+        for (const qint64 pid : InstancesInThisHome())
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    // Waits until the instances that messengers started by themselves have ended, so that none of them
+    // finds the running tool gone and stays as a tool of its own.
+    void WaitForStrayInstances(const QProcess& tool)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return InstancesInThisHome() == QList<qint64>{tool.processId()}; }));
     }
 
     QProcess& Start(const QString& program, const QStringList& arguments = {})
@@ -190,6 +222,7 @@ TEST_F(EndToEndTest, ASecondStartEndsAtOnceWithoutAWindow)
     EXPECT_EQ(tool.state(), QProcess::Running);
     EXPECT_FALSE(QFile::exists(AccountFilePath())) << "no Accounts dialog was open: the hand-back is lost";
     env.insert(QStringLiteral("TEMPRIL_E2E_CONTROL"), controlDir.path() + QStringLiteral("/control"));
+    WaitForStrayInstances(tool);
     Quit(tool);
 }
 
@@ -203,7 +236,7 @@ TEST_F(EndToEndTest, TheShippedExecutableHandsOverToItsRunningInstance)
     })) << "the running tool holds its single-instance lock";
     RunToEnd(Shipped);
     RunToEnd(Shipped, {service.HandBack()});
-    QThread::msleep(200);
+    WaitForStrayInstances(tool);
     EXPECT_EQ(tool.state(), QProcess::Running);
     tool.terminate();
     EXPECT_TRUE(tool.waitForFinished(10000));
