@@ -1,5 +1,7 @@
 #include "EnTimestampConst.h"
 
+#include "PrivateFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,15 +25,6 @@ QString localDataFolder()
 }
 
 // Creates every missing folder of the chain owner-only; a failure shows later, when the folder is used.
-void createFolderChain(const QString& path)
-{
-    QString partial;
-    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        partial += QLatin1Char('/') + part;
-        ::mkdir(QFile::encodeName(partial).constData(), 0700);
-    }
-}
-
 QString executablePath()
 {
     if (QCoreApplication::instance()) {
@@ -71,7 +64,7 @@ QString ProfileFolder()
 {
     const QString folder = localDataFolder() + QStringLiteral("/Tempril2");
     if (!QFileInfo(folder).isDir()) {
-        createFolderChain(folder);
+        MakePrivateFolderChain(folder);
     }
     return folder;
 }

@@ -1,5 +1,7 @@
 #include "PrivateRuntimeDir.h"
 
+#include "PrivateFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -22,12 +24,14 @@ QString EnvFolder(const char* name, const QString& fallbackUnderHome)
     return QDir::homePath() + QLatin1Char('/') + fallbackUnderHome;
 }
 
-// Creates the folder (parents with the default mode, the folder itself 0700) and checks that nobody else
-// can reach into it.
+// Creates the folder (missing parents 0700, the folder itself 0700) and checks that nobody else can reach
+// into it.
 bool EnsurePrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    QDir().mkpath(QFileInfo(path).path());
+    // The fallback lies inside the user's profile folder, which must not be left open to others by being
+    // made here first.
+    MakePrivateFolderChain(QFileInfo(path).path());
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info

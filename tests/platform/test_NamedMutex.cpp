@@ -1,6 +1,8 @@
 #include "NamedMutex.h"
 #include "PrivateRuntimeDir.h"
 #include "ProcessLock.h"
+#include "TestEnvironment.h"
+#include "TestHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,22 @@ TEST(PrivateRuntimeDir, IsAFolderOnlyTheUserCanEnter)
     EXPECT_EQ(PrivateRuntimeDir(), dir);
     ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(PrivateRuntimeDir, WithoutRuntimeFolderLiesInAPrivateProfileFolder)
+{
+    TestEnvironment::ResetHome();
+    const TScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const QString profile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tempril2");
+    ASSERT_FALSE(QFileInfo::exists(profile));
+    EXPECT_EQ(PrivateRuntimeDir(), profile + QStringLiteral("/run"));
+    for (const QString& folder : {profile, profile + QStringLiteral("/run")}) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder.toStdString();
+    }
 }
 
 TEST(PrivateRuntimeDir, KeepsLongNamesWithinTheLimitAndApart)
