@@ -44,6 +44,7 @@ const TDateTimeRecData* SelectedCandidate(const QTreeWidget* list)
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? nullptr : RowCandidate(selected.first());
 }
+
 // The designed width of a column is 100 pixels at the designed font; at a larger font or scale it keeps
 // room for the widest text it shows.
 int ColumnWidth(const QTreeWidget* list, const QString& widestText)
