@@ -1,8 +1,7 @@
 #include "EnTimestampConst.h"
 
-#include "PrivateFolder.h"
+#include "FileRoutines.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,25 +13,6 @@
 
 namespace
 {
-QString localDataFolder()
-{
-    // A relative $XDG_DATA_HOME is to be ignored.
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) {
-        return QDir::cleanPath(xdg);
-    }
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
-// Creates every missing folder of the chain owner-only; a failure shows later, when the folder is used.
-QString executablePath()
-{
-    if (QCoreApplication::instance()) {
-        return QCoreApplication::applicationFilePath();
-    }
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
-
 // The path with the extension of its file name (from the last dot on) replaced by ext.
 QString changeFileExt(const QString& path, const QString& ext)
 {
@@ -43,8 +23,8 @@ QString changeFileExt(const QString& path, const QString& ext)
 
 void seedFromExecutableFolder(const QString& name, const QString& target)
 {
-    const QString seed = QFileInfo(executablePath()).absolutePath() + QLatin1Char('/') + name;
-    if (QFile::exists(seed) && QFile::copy(seed, target)) {
+    const QString seed = GetExeDir(true) + name;
+    if (QFile::exists(seed) && FileCopy(seed, target, false, false)) {
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
@@ -62,11 +42,7 @@ QString ProgramFileName()
 
 QString ProfileFolder()
 {
-    const QString folder = localDataFolder() + QStringLiteral("/Tempril2");
-    if (!QFileInfo(folder).isDir()) {
-        MakePrivateFolderChain(folder);
-    }
-    return folder;
+    return GetLocalAppDataDir(QStringLiteral("Tempril2"), true);
 }
 
 QString ProfileFilePath(const QString& ext)
@@ -101,7 +77,7 @@ QString SettingsFilePath()
 
 QString LanguageFilePath()
 {
-    return changeFileExt(executablePath(), QStringLiteral(".lang"));
+    return changeFileExt(GetExeName(), QStringLiteral(".lang"));
 }
 
 QString DriveBoundKey(const QString& path)

@@ -1,6 +1,8 @@
 #include "FileRoutines.h"
 
 #include "FindFirst.h"
+#include "PrivateFolder.h"
+#include "ProcessStart.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +12,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <climits>
 
 namespace
 {
@@ -118,20 +118,16 @@ QString GetLocalAppDataDir(const QString& subFolder, bool create)
         path += PathDelim;
     }
     path += subFolder;
+    // The folders made here hold the user's profile: nobody else may look into them.
     if (create && !QFileInfo(path).isDir()) {
-        QDir().mkpath(path);
+        MakePrivateFolderChain(path);
     }
     return path;
 }
 
 QString GetExeName()
 {
-    char buffer[PATH_MAX + 1];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (n <= 0) {
-        return QString();
-    }
-    return QFile::decodeName(QByteArray(buffer, static_cast<qsizetype>(n)));
+    return RunningExecutablePath();
 }
 
 QString GetExeDir(bool withDelimiter)
