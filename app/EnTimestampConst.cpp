@@ -2,9 +2,7 @@
 
 #include "FileRoutines.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
