@@ -1,5 +1,6 @@
 #include "FileRoutines.h"
 
+#include "AtomicFile.h"
 #include "FindFirst.h"
 #include "PrivateFolder.h"
 #include "ProcessStart.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,23 +15,16 @@
 
 namespace
 {
-// Writes bytes to a new file beside the target and renames it over the target, so that a reader never sees
-// a half-written file. New files get the given permissions; an existing file keeps its own.
-bool replaceFileContent(const QString& target, const QByteArray& bytes, QFileDevice::Permissions permissions)
+// Replaces the target's content atomically (a reader never sees a half-written file). A new file gets the
+// given permissions when there are any; an existing file keeps its own.
+bool replaceFileContent(const QString& target, const QByteArray& bytes,
+                        std::optional<QFileDevice::Permissions> newFilePermissions = std::nullopt)
 {
     const bool existed = QFileInfo::exists(target);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!WriteFileAtomically(target, bytes)) {
         return false;
     }
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        return false;
-    }
-    return existed || QFile::setPermissions(target, permissions);
+    return existed || !newFilePermissions || QFile::setPermissions(target, *newFilePermissions);
 }
 
 // True when another process holds a write lock on the file (an advisory lock: the platform has no
@@ -152,9 +145,7 @@ bool AppendTextToFile(const QString& fileName, const QString& text, bool append,
         return false;
     }
     if (!append || !QFileInfo::exists(fileName)) {
-        return replaceFileContent(fileName, bytes,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                      QFileDevice::ReadOther);
+        return replaceFileContent(fileName, bytes);
     }
     QFile out(fileName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {
