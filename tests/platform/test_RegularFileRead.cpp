@@ -1,0 +1,92 @@
+#include "RegularFileRead.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+} // namespace
+
+TEST(RegularFileRead, ReadsARegularFileAndFollowsALinkToOne)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.ini"));
+    WriteBytes(target, QByteArray("[Etc]\r\nA=1\r\n"));
+    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("link.ini"))));
+    for (const QString& name : {QStringLiteral("target.ini"), QStringLiteral("link.ini")}) {
+        QByteArray data;
+        EXPECT_EQ(ReadRegularFile(dir.filePath(name), data), TFileReadStatus::Ok) << name.toStdString();
+        EXPECT_EQ(data, QByteArray("[Etc]\r\nA=1\r\n"));
+    }
+    QByteArray empty("stale");
+    WriteBytes(dir.filePath(QStringLiteral("empty")), {});
+    EXPECT_EQ(ReadRegularFile(dir.filePath(QStringLiteral("empty")), empty), TFileReadStatus::Ok);
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+// What a same-user process may plant in a file's place: each ends at once, with an empty result.
+TEST(RegularFileRead, RefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeroLink = dir.filePath(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
+    const QString dangling = dir.filePath(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), dangling));
+
+    const struct
+    {
+        QString path;
+        TFileReadStatus expected;
+    } cases[] = {
+        {fifo, TFileReadStatus::NotRegular},
+        {zeroLink, TFileReadStatus::NotRegular},
+        {dir.path(), TFileReadStatus::NotRegular},
+        {dangling, TFileReadStatus::Missing},
+        {dir.filePath(QStringLiteral("absent")), TFileReadStatus::Missing},
+    };
+    for (const auto& c : cases) {
+        QByteArray data("stale");
+        QString error;
+        EXPECT_EQ(ReadRegularFile(c.path, data, &error), c.expected) << c.path.toStdString();
+        EXPECT_TRUE(data.isEmpty());
+        EXPECT_TRUE(error.contains(c.path));
+    }
+}
+
+TEST(RegularFileRead, RefusesAFileLargerThanTheCap)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big"));
+    WriteBytes(path, QByteArray(100, 'x'));
+    QByteArray data;
+    EXPECT_EQ(ReadRegularFile(path, data, nullptr, 99), TFileReadStatus::TooLarge);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_EQ(ReadRegularFile(path, data, nullptr, 100), TFileReadStatus::Ok);
+    EXPECT_EQ(data.size(), 100);
+}
+
+TEST(RegularFileRead, AnUnreadableFileFails)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked"));
+    WriteBytes(path, QByteArray("x"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    QByteArray data;
+    EXPECT_EQ(ReadRegularFile(path, data), TFileReadStatus::Failed);
+}
