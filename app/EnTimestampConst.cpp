@@ -118,7 +118,7 @@ QString DecryptAccountText(const QString& text, const QString& passwd)
 
 TIniFile OpenSettingsFile()
 {
-    return TIniFile(SettingsFilePath());
+    return TIniFile(SettingsFilePath(), TIniFile::TAccess::OwnerOnly);
 }
 
 TIniFile OpenAccountStore()

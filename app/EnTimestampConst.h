@@ -42,7 +42,7 @@ QString EncryptAccountText(const QString& text, const QString& passwd);
 // Raises EConvertError on a text that is not hexadecimal.
 QString DecryptAccountText(const QString& text, const QString& passwd);
 
-// The settings file as an INI file.
+// The settings file as an INI file that only its owner may read (0600, kept at every rewrite).
 TIniFile OpenSettingsFile();
 // The account store as an INI file that only its owner may read (0600, kept at every rewrite).
 TIniFile OpenAccountStore();
