@@ -81,6 +81,13 @@ QString LanguageFilePath()
 QString DriveBoundKey(const QString& path)
 {
     const TVolumeInfo volume = GetVolumeInfo(path);
+    return Md5HexString(QString::number(volume.DriveType) + volume.FileSystemName +
+                        QString::number(volume.MaxComponentLength) + volume.VolumeId);
+}
+
+QString FormerDriveBoundKey(const QString& path)
+{
+    const TVolumeInfo volume = GetVolumeInfo(path);
     const QString keyText = QString::number(volume.DriveType) + volume.FileSystemName +
                             QString::number(volume.MaxComponentLength) +
                             QStringLiteral("%1").arg(volume.SerialNumber, 8, 16, QLatin1Char('0')).toUpper() +
@@ -100,13 +107,18 @@ QString EncryptAccountText(const QString& text, const QString& passwd)
 
 QString DecryptAccountText(const QString& text, const QString& passwd)
 {
+    const TOstrelWinCrypt crypt;
     QString plain;
-    return TOstrelWinCrypt().DecryptString(text, passwordOrAccountKey(passwd), plain) ? plain : QString();
+    if (crypt.DecryptString(text, passwordOrAccountKey(passwd), plain)) {
+        return plain;
+    }
+    return passwd.isEmpty() && crypt.DecryptString(text, FormerDriveBoundKey(AccountFilePath()), plain) ? plain
+                                                                                                        : QString();
 }
 
 TIniFile OpenSettingsFile()
 {
-    return TIniFile(SettingsFilePath());
+    return TIniFile(SettingsFilePath(), TIniFile::TAccess::OwnerOnly);
 }
 
 TIniFile OpenAccountStore()

@@ -26,17 +26,23 @@ QString SettingsFilePath();
 QString LanguageFilePath();
 
 // A password made from the volume that holds path: 32 lowercase hexadecimal digits, the same at every call
-// for one volume and different for another. It is never stored.
+// for one volume, for the file system's whole life (reboots, resizing, files written), and different for
+// another. It is never stored.
 QString DriveBoundKey(const QString& path);
+// The password that earlier versions made from the volume's reported id and size. Those change between
+// boots on some file systems and as a pool grows or fills, but where they held, the accounts stored under
+// it are still read.
+QString FormerDriveBoundKey(const QString& path);
 // DriveBoundKey of the account store.
 QString AccountFileKey();
 // The encrypted text of text; an empty passwd means AccountFileKey.
 QString EncryptAccountText(const QString& text, const QString& passwd);
-// The plain text, or the empty text when it cannot be decrypted; an empty passwd means AccountFileKey.
+// The plain text, or the empty text when it cannot be decrypted; an empty passwd means AccountFileKey, and then
+// a text that does not decrypt under it is tried under the former key of the account store's volume.
 // Raises EConvertError on a text that is not hexadecimal.
 QString DecryptAccountText(const QString& text, const QString& passwd);
 
-// The settings file as an INI file.
+// The settings file as an INI file that only its owner may read (0600, kept at every rewrite).
 TIniFile OpenSettingsFile();
 // The account store as an INI file that only its owner may read (0600, kept at every rewrite).
 TIniFile OpenAccountStore();

@@ -9,9 +9,9 @@
 #include "Ostrel64.CommonLib.h"
 #include "Ostrel64.Language.h"
 #include "OstrelCustomScheme.h"
-#include "PendingParts.h"
 #include "RuDuduzuUtils.h"
 #include "SetTimestampFormUnit.h"
+#include "SetupFormUnit.h"
 
 #include <QApplication>
 #include <QClipboard>

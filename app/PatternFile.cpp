@@ -1,30 +1,41 @@
 #include "PatternFile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include "AtomicFile.h"
 #include "Errors.h"
+#include "RegularFileRead.h"
 
 namespace
 {
 const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 }
 
-std::optional<QStringList> ReadPatternLines(const QString& path)
+std::optional<QString> ReadPatternText(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray data;
+    QString error;
+    switch (ReadRegularFile(path, data, &error)) {
+    case TFileReadStatus::Ok:
+        break;
+    case TFileReadStatus::Missing:
         return std::nullopt;
+    default:
+        throw ETemprilError(QStringLiteral("Cannot read \"") + path + QStringLiteral("\": ") + error);
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ETemprilError(QStringLiteral("Cannot read \"") + path + QStringLiteral("\": ") + file.errorString());
-    }
-    QByteArray data = file.readAll();
     if (data.startsWith(ByteOrderMark)) {
         data.remove(0, ByteOrderMark.size());
     }
-    QStringList lines = QString::fromUtf8(data).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    return QString::fromUtf8(data);
+}
+
+std::optional<QStringList> ReadPatternLines(const QString& path)
+{
+    const std::optional<QString> text = ReadPatternText(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    QStringList lines = text->split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     if (lines.size() > 0 && lines.last().isEmpty()) {
         lines.removeLast();
     }
@@ -34,7 +45,7 @@ std::optional<QStringList> ReadPatternLines(const QString& path)
 void WritePatternFile(const QString& path, const QString& text)
 {
     QString error;
-    if (!WriteFileAtomically(path, ByteOrderMark + text.toUtf8(), {}, &error)) {
+    if (!WriteFileAtomically(path, ByteOrderMark + text.toUtf8(), TAtomicWriteMode{0600}, &error)) {
         throw ETemprilError(error);
     }
 }

@@ -7,11 +7,16 @@
 
 // The date and time pattern files: UTF-8 text, one regular expression a line.
 
+// The whole text of a pattern file, or nothing when there is no file. A UTF-8 byte-order mark at the start is
+// skipped; the line ends stay as they are. Only a regular file is read (see ReadRegularFile); anything else in
+// its place, a file too large to be one of ours, or one that cannot be read raises ETemprilError.
+std::optional<QString> ReadPatternText(const QString& path);
+
 // The lines of a pattern file, or nothing when there is no file. A UTF-8 byte-order mark at the start is
 // skipped; lines end at CR LF, LF or CR, and a line break at the very end makes no empty last line. Blank
 // lines are kept. Raises ETemprilError when the file exists but cannot be read.
 std::optional<QStringList> ReadPatternLines(const QString& path);
 
-// Replaces the file by the UTF-8 byte-order mark and the text's UTF-8 bytes exactly as given. Raises
-// ETemprilError when it cannot be written; the old file then stays.
+// Replaces the file by the UTF-8 byte-order mark and the text's UTF-8 bytes exactly as given, readable by its
+// owner only. Raises ETemprilError when it cannot be written; the old file then stays.
 void WritePatternFile(const QString& path, const QString& text);

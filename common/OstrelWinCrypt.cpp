@@ -11,6 +11,7 @@
 #include "Errors.h"
 #include "HexText.h"
 #include "Md5HexString.h"
+#include "StringRoutines.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ QString TOstrelWinCrypt::EncryptString(const QString& sourceSrc, const QString& 
 
 bool TOstrelWinCrypt::DecryptString(const QString& encryptStr, const QString& passwd, QString& varStr) const
 {
-    if (encryptStr.trimmed().isEmpty()) {
+    if (IsEmptyString(encryptStr, true)) {
         varStr.clear();
         return true;
     }
@@ -166,7 +167,8 @@ QString TOstrelWinCrypt::BufferToText(const QByteArray& bytes) const
     } else if (StringEncoding == TBinaryStringEncoding::Utf16BE) {
         encoding = QStringConverter::Utf16BE;
     }
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    // A leading U+FEFF is part of the text that was encrypted, not a byte-order mark to drop.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         throw EConvertError(QStringLiteral("The bytes are no text in the expected encoding"));

@@ -115,12 +115,53 @@ quint32 stableHash(const QString& text)
 
 quint32 serialNumberOf(const struct statvfs& fs, const TMount& mount)
 {
-    // The file-system id comes from the volume's own id (its UUID) on the common disk file systems.
     const auto id = static_cast<quint64>(fs.f_fsid);
     const auto folded = static_cast<quint32>(id ^ (id >> 32));
     return folded != 0 ? folded : stableHash(mount.Source + QLatin1Char('\n') + mount.MountPoint);
 }
+
+QString deviceNumberText(dev_t device)
+{
+    return QStringLiteral("%1:%2").arg(major(device)).arg(minor(device));
+}
+
+// The entry of the folder whose link leads to the device: to the same file, or to a block device with the
+// mount's device number (the mount table may name the root device "/dev/root", which exists nowhere).
+QString uuidOfDevice(const QString& source, const QString& deviceNumber, const QString& byUuidFolder)
+{
+    const QString device = QFileInfo(source).canonicalFilePath();
+    const QDir folder(byUuidFolder);
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = entry.canonicalFilePath();
+        struct stat st = {};
+        if (target.isEmpty()) {
+            continue;
+        }
+        if (target == device || (::stat(QFile::encodeName(target).constData(), &st) == 0 && S_ISBLK(st.st_mode) &&
+                                 deviceNumberText(st.st_rdev) == deviceNumber)) {
+            return entry.fileName().toLower();
+        }
+    }
+    return QString();
+}
 } // namespace
+
+QString VolumeIdOf(const QString& fileSystem, quint64 kernelId, const QString& source, const QString& mountPoint,
+                   const QString& deviceNumber, const QString& byUuidFolder)
+{
+    static const QSet<QString> idFromUuid = {QStringLiteral("ext2"), QStringLiteral("ext3"), QStringLiteral("ext4"),
+                                             QStringLiteral("btrfs"), QStringLiteral("zfs")};
+    if (idFromUuid.contains(fileSystem) && kernelId != 0) {
+        return QStringLiteral("fsid:%1").arg(kernelId, 16, 16, QLatin1Char('0'));
+    }
+    if (source.startsWith(QLatin1Char('/'))) {
+        const QString uuid = uuidOfDevice(source, deviceNumber, byUuidFolder);
+        if (!uuid.isEmpty()) {
+            return QStringLiteral("uuid:") + uuid;
+        }
+    }
+    return QStringLiteral("source:") + source + QLatin1Char('\n') + mountPoint;
+}
 
 int DriveTypeOfFileSystem(const QString& fileSystemName)
 {
@@ -144,7 +185,7 @@ int DriveTypeOfFileSystem(const QString& fileSystemName)
 
 TVolumeInfo GetVolumeInfo(const QString& path)
 {
-    TVolumeInfo info{QString(), QString(), 0, 0, 0, DriveNoRootDir};
+    TVolumeInfo info{QString(), QString(), 0, 0, 0, DriveNoRootDir, QString()};
     const QString place = existingAncestor(path);
     const QByteArray native = QFile::encodeName(place);
     struct stat st = {};
@@ -152,12 +193,15 @@ TVolumeInfo GetVolumeInfo(const QString& path)
     if (::stat(native.constData(), &st) != 0 || ::statvfs(native.constData(), &fs) != 0) {
         return info;
     }
-    const TMount mount = findMount(place, QStringLiteral("%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev)));
+    const QString deviceNumber = deviceNumberText(st.st_dev);
+    const TMount mount = findMount(place, deviceNumber);
     info.MountPoint = mount.MountPoint;
     info.FileSystemName = mount.FileSystem;
     info.MaxComponentLength = static_cast<quint32>(fs.f_namemax);
     info.SerialNumber = serialNumberOf(fs, mount);
     info.TotalBytes = static_cast<quint64>(fs.f_blocks) * fs.f_frsize;
     info.DriveType = DriveTypeOfFileSystem(mount.FileSystem);
+    info.VolumeId = VolumeIdOf(mount.FileSystem, static_cast<quint64>(fs.f_fsid), mount.Source, mount.MountPoint,
+                               mount.DeviceNumber, QStringLiteral("/dev/disk/by-uuid"));
     return info;
 }

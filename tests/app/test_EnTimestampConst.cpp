@@ -118,6 +118,27 @@ TEST_F(ProfileTest, DriveBoundKeyFollowsTheVolume)
     EXPECT_NE(other, key);
 }
 
+TEST_F(ProfileTest, DriveBoundKeyStaysWhenTheVolumeFillsUp)
+{
+    const QString key = AccountFileKey();
+    write(ProfileFolder() + QStringLiteral("/filler"), QByteArray(8 << 20, 'f'));
+    EXPECT_EQ(AccountFileKey(), key);
+    EXPECT_EQ(DriveBoundKey(ProfileFolder() + QStringLiteral("/filler")), key);
+}
+
+TEST_F(ProfileTest, AccountsStoredUnderTheFormerKeyAreStillRead)
+{
+    const QString raw = QStringLiteral("oauth_token=S%3Ds1&edam_userId=123&edam_shard=s1");
+    const QString former = FormerDriveBoundKey(AccountFilePath());
+    EXPECT_TRUE(isKeyText(former)) << former.toStdString();
+    EXPECT_NE(former, AccountFileKey());
+    const QString stored = EncryptAccountText(raw, former);
+    EXPECT_EQ(DecryptAccountText(stored, QString()), raw);
+    // Only the drive-bound key falls back: a given password is the only one tried.
+    EXPECT_EQ(DecryptAccountText(stored, QStringLiteral("pw")), QString());
+    EXPECT_EQ(DecryptAccountText(EncryptAccountText(raw, QStringLiteral("unrelated")), QString()), QString());
+}
+
 TEST_F(ProfileTest, AccountTextsUseTheDriveBoundKeyWhenNoPasswordIsGiven)
 {
     const QString raw = QStringLiteral("oauth_token=S%3Ds1&edam_userId=123&edam_shard=s1");

@@ -62,7 +62,9 @@ TEST(OstrelWinCrypt, TextsComeBackUnchanged)
     const TOstrelWinCrypt crypt;
     for (const QString& plain :
          {QStringLiteral("edam_userId=123&oauth_token=S=s1:U=7b"), QStringLiteral("日本語のテキスト"),
-          QStringLiteral(" "), QString(1000, QLatin1Char('z'))}) {
+          QStringLiteral(" "), QString(1000, QLatin1Char('z')), QStringLiteral("\uFEFFstarts with a mark"),
+          QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF\uFEFFtwo"), QStringLiteral("\u00A0"),
+          QStringLiteral("\x01\x02")}) {
         for (const QString& password : {QString(), Password, QStringLiteral("パスワード")}) {
             QString back = QStringLiteral("before");
             EXPECT_TRUE(crypt.DecryptString(crypt.EncryptString(plain, password), password, back));
@@ -96,10 +98,23 @@ TEST(OstrelWinCrypt, EveryEncryptionHasItsOwnSalt)
 TEST(OstrelWinCrypt, BlankTextsDecryptToTheEmptyText)
 {
     const TOstrelWinCrypt crypt;
-    for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral(" \r\n\t")}) {
+    // Everything up to U+0020 counts as blank, control characters included.
+    for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral(" \r\n\t"),
+                                 QStringLiteral("\x01\x02"), QStringLiteral("\x1f\x00 ")}) {
         QString out = QStringLiteral("old");
         EXPECT_TRUE(crypt.DecryptString(blank, Password, out));
         EXPECT_EQ(out, QString());
+    }
+}
+
+TEST(OstrelWinCrypt, SpacesAboveTheControlRangeAreNoBlanks)
+{
+    // These are not trimmed, so they are read as hexadecimal, which they are not.
+    const TOstrelWinCrypt crypt;
+    for (const QString& text :
+         {QStringLiteral("\u00A0\u00A0"), QStringLiteral("\u3000\u3000"), QStringLiteral(" \u2028\u2028 ")}) {
+        QString out;
+        EXPECT_THROW(crypt.DecryptString(text, Password, out), EConvertError) << text.toStdString();
     }
 }
 

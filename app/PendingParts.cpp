@@ -1,6 +1,0 @@
-#include "PendingParts.h"
-
-bool ShowSetupDialog()
-{
-    return false;
-}

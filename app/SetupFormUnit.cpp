@@ -1,0 +1,135 @@
+#include "SetupFormUnit.h"
+
+#include "ui_SetupForm.h"
+
+#include "ApplicationObject.h"
+#include "EnTimestampConst.h"
+#include "LinkCaption.h"
+#include "MessageDlgCenter.h"
+#include "Ostrel64.Language.h"
+#include "PatternFile.h"
+#include "ShellExecuteOpen.h"
+#include "StringRoutines.h"
+#include "VersionText.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTextBlock>
+
+namespace
+{
+const QString SettingsSection = QStringLiteral("Etc");
+const QString AlwaysCreatedEqUpdatedKey = QStringLiteral("AlwaysCreatedEqUpdated");
+const QString PastDateOnlyKey = QStringLiteral("PastDateOnly");
+
+// The memo's text with its lines joined by CR LF, character for character: the block texts, since the
+// editor's plain text turns no-break spaces into blanks.
+QString MemoText(const QPlainTextEdit* memo)
+{
+    QStringList lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// The memo shows one line per line of the file, whatever line ends the file has.
+void LoadMemo(QPlainTextEdit* memo, const QString& path)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
+    const std::optional<QString> text = ReadPatternText(path);
+    memo->setPlainText(text ? QString(*text).replace(lineBreak, QStringLiteral("\n")) : QString());
+}
+} // namespace
+
+TSetupForm::TSetupForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::SetupForm>())
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    connect(ui->SaveButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->ProfileLinkLabel, &QLabel::linkActivated, this, &TSetupForm::ProfileLinkLabelLinkClick);
+    FormCreate();
+    setFixedSize(size().expandedTo(minimumSizeHint()));
+}
+
+TSetupForm::~TSetupForm() = default;
+
+void TSetupForm::FormCreate()
+{
+    LoadLanguageForm(this, LanguageFilePath(), QString());
+    MakeProfileLink();
+}
+
+// The label shows exactly one link, whether its caption is the designed link or a plain text from the
+// language file; its accelerator opens the folder as a click does.
+void TSetupForm::MakeProfileLink()
+{
+    const QString caption = LinkCaptionText(ui->ProfileLinkLabel->text());
+    ui->ProfileLinkLabel->setText(LinkCaptionMarkup(caption));
+    const QKeySequence accelerator = QKeySequence::mnemonic(caption);
+    if (!accelerator.isEmpty()) {
+        auto* shortcut = new QShortcut(accelerator, ui->ProfileLinkLabel);
+        shortcut->setObjectName(QStringLiteral("ProfileLinkShortcut"));
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &TSetupForm::ProfileLinkLabelLinkClick);
+    }
+}
+
+void TSetupForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSetupForm::FormShow()
+{
+    ui->PageControl1->setCurrentWidget(ui->TabSheet3);
+    ui->_AboutMemo->setPlainText(
+        StrReplace(ui->_AboutMemo->toPlainText(), QStringLiteral("$version$"), GetExeFileVersion(), true, true));
+}
+
+void TSetupForm::LoadSettings()
+{
+    const TIniFile settings = OpenSettingsFile();
+    ui->AlwaysCreatedEqUpdatedCheckBox->setChecked(
+        settings.ReadBool(SettingsSection, AlwaysCreatedEqUpdatedKey, false));
+    ui->PastDateOnlyDefaultCheckBox->setChecked(settings.ReadBool(SettingsSection, PastDateOnlyKey, true));
+    LoadMemo(ui->RegExpDateMemo, DateRegexFilePath());
+    LoadMemo(ui->RegExpTimeMemo, TimeRegexFilePath());
+}
+
+void TSetupForm::SaveSettings()
+{
+    TIniFile settings = OpenSettingsFile();
+    settings.WriteBool(SettingsSection, AlwaysCreatedEqUpdatedKey, ui->AlwaysCreatedEqUpdatedCheckBox->isChecked());
+    settings.WriteBool(SettingsSection, PastDateOnlyKey, ui->PastDateOnlyDefaultCheckBox->isChecked());
+    WritePatternFile(DateRegexFilePath(), MemoText(ui->RegExpDateMemo));
+    WritePatternFile(TimeRegexFilePath(), MemoText(ui->RegExpTimeMemo));
+}
+
+void TSetupForm::ProfileLinkLabelLinkClick()
+{
+    ShellExecuteOpen(ProfileFolder(), QString(), false, QStringLiteral("open"));
+}
+
+bool ShowSetupDialog()
+{
+    // The main window owns the dialog; should it go first, the dialog goes with it.
+    QPointer<TSetupForm> dialog = new TSetupForm(ApplicationMainForm());
+    bool saved = false;
+    try {
+        dialog->LoadSettings();
+        saved = dialog->exec() == QDialog::Accepted && dialog;
+        if (saved)
+            dialog->SaveSettings();
+    } catch (const std::exception& error) {
+        delete dialog.data();
+        MessageDlgCenter(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    delete dialog.data();
+    return saved;
+}
