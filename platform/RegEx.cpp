@@ -117,7 +117,7 @@ template <typename F> void TRegEx::ForEachMatch(const QString& subject, bool che
                                                       ? pcre2_get_startchar(data.get())
                                                       : offset));
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-        if (!onMatch(MakeMatch(subject, ovector, rc)))
+        if (!onMatch(ovector, rc))
             return;
         check = PCRE2_NO_UTF_CHECK;
         offset = NextOffset(text, length, offset, ovector[1]);
@@ -127,8 +127,8 @@ template <typename F> void TRegEx::ForEachMatch(const QString& subject, bool che
 std::optional<TRegEx::TMatch> TRegEx::Match(const QString& subject) const
 {
     std::optional<TMatch> first;
-    ForEachMatch(subject, false, [&first](TMatch&& match) {
-        first = std::move(match);
+    ForEachMatch(subject, false, [&](const PCRE2_SIZE* ovector, int groupCount) {
+        first = MakeMatch(subject, ovector, groupCount);
         return false;
     });
     return first;
@@ -137,8 +137,8 @@ std::optional<TRegEx::TMatch> TRegEx::Match(const QString& subject) const
 QList<TRegEx::TMatch> TRegEx::Matches(const QString& subject) const
 {
     QList<TMatch> all;
-    ForEachMatch(subject, false, [&all](TMatch&& match) {
-        all.append(std::move(match));
+    ForEachMatch(subject, false, [&](const PCRE2_SIZE* ovector, int groupCount) {
+        all.append(MakeMatch(subject, ovector, groupCount));
         return true;
     });
     return all;
@@ -147,11 +147,27 @@ QList<TRegEx::TMatch> TRegEx::Matches(const QString& subject) const
 QList<TRegEx::TMatch> TRegEx::Matches(const TRegExSubject& subject) const
 {
     QList<TMatch> all;
-    ForEachMatch(subject.Text(), true, [&all](TMatch&& match) {
-        all.append(std::move(match));
+    ForEachMatch(subject.Text(), true, [&](const PCRE2_SIZE* ovector, int groupCount) {
+        all.append(MakeMatch(subject.Text(), ovector, groupCount));
         return true;
     });
     return all;
+}
+
+void TRegEx::VisitMatches(const TRegExSubject& subject, const TMatchVisitor& visit) const
+{
+    ForEachMatch(subject.Text(), true, [&](const PCRE2_SIZE* ovector, int groupCount) {
+        visit(TMatchView(subject.Text(), ovector, groupCount));
+        return true;
+    });
+}
+
+QStringView TRegEx::TMatchView::GroupValue(int n) const
+{
+    if (n < 0 || n >= FGroupCount || FOvector[2 * n] == PCRE2_UNSET || FOvector[2 * n + 1] < FOvector[2 * n])
+        return {};
+    return QStringView(FSubject).sliced(static_cast<qsizetype>(FOvector[2 * n]),
+                                        static_cast<qsizetype>(FOvector[2 * n + 1] - FOvector[2 * n]));
 }
 
 TRegExSubject::TRegExSubject(QString text) : FText(std::move(text))

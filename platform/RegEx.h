@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +55,26 @@ public:
         QString GroupValue(int n) const;
     };
 
+    // A match as the search reports it to a visitor: views into the subject, valid only during that call.
+    class TMatchView
+    {
+    public:
+        TMatchView(const QString& subject, const std::size_t* ovector, int groupCount)
+            : FSubject(subject), FOvector(ovector), FGroupCount(groupCount)
+        {
+        }
+        // One more than the number of the highest group that took part in the match.
+        int GroupCount() const { return FGroupCount; }
+        // The text of group n; empty when the group took no part or lies beyond GroupCount().
+        QStringView GroupValue(int n) const;
+
+    private:
+        const QString& FSubject;
+        const std::size_t* FOvector;
+        int FGroupCount;
+    };
+    using TMatchVisitor = std::function<void(const TMatchView&)>;
+
     // Compiles the pattern; raises ERegexError with the library's message and offset when it does not compile.
     explicit TRegEx(const QString& pattern, bool caseInsensitive = false);
 
@@ -64,6 +86,9 @@ public:
     QList<TMatch> Matches(const QString& subject) const;
     // The same over a subject that has been checked already.
     QList<TMatch> Matches(const TRegExSubject& subject) const;
+    // The same matches handed one by one to visit, none of them kept, so that a search of a long text with
+    // many matches needs no more memory than one match.
+    void VisitMatches(const TRegExSubject& subject, const TMatchVisitor& visit) const;
 
     // The number of capturing groups the pattern defines, plus one for the whole match.
     int GroupCount() const;
@@ -72,7 +97,7 @@ public:
 private:
     struct TCompiled;
 
-    // Calls onMatch for each match in order until it returns false.
+    // Calls onMatch with the match's offsets and group count for each match in order until it returns false.
     template <typename F> void ForEachMatch(const QString& subject, bool checked, F onMatch) const;
 
     QString FPattern;

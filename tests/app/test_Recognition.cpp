@@ -16,8 +16,10 @@ QString U(const char16_t* text)
 
 QStringList Collect(const TRecognitionSource& source, const TRecognitionPatterns& patterns)
 {
+    TCandidateCollector collector;
+    AppendSourceCandidates(source, patterns, collector);
     TDateTimeRecList list;
-    AppendSourceCandidates(source, patterns, list);
+    collector.TakeInto(list);
     return DescribeCandidates(list);
 }
 
