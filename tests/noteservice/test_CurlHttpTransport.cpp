@@ -196,6 +196,29 @@ TEST_F(CurlTransport, AServiceSlowerThanTheStallTimeOutTimesOut)
     }
 }
 
+// A byte every 300 ms never trips the stall time-out of one second; the floor on the average rate over a
+// window of a second ends the call long before the reply of a few hundred bytes has trickled in.
+TEST_F(CurlTransport, AServiceThatTricklesIsCutOffByTheRateFloor)
+{
+    const ScopedTimeouts timeouts(
+        {std::chrono::milliseconds(2000), std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)});
+    service.Start();
+    service.SetTrickle(std::chrono::milliseconds(300));
+    NoteStoreOver store(service.NoteStoreUrl());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_EQ(e.getType(), TTransportException::TIMED_OUT) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    // A reply at an ordinary speed is not affected.
+    service.SetTrickle(std::chrono::milliseconds(0));
+    EXPECT_EQ(GetNote(store).guid, seeded.NoteGuid);
+}
+
 TEST_F(CurlTransport, CancellingEndsARunningTransferAndSparesLaterOnes)
 {
     const ScopedTimeouts timeouts({std::chrono::milliseconds(20000), std::chrono::milliseconds(20000)});
