@@ -28,9 +28,10 @@ constexpr std::int32_t MaxContainerItems = 256 * 1024;
 
 using BinaryProtocol = apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TTransport>;
 
-// The binary protocol counts an empty struct as taking no bytes, so a list of structs of any announced
-// length passes its check against the reply's size. Every struct ends with a stop byte: counting that one
-// byte rejects a count that the reply cannot hold before the list is allocated.
+// The binary protocol checks an announced container against the bytes left in the reply, but counts an
+// empty struct and an element of type stop or void as taking no bytes, so a list of any announced length
+// passes that check and is allocated. Every struct ends with a stop byte: counting that one byte rejects a
+// count that the reply cannot hold. Stop and void are never element types, so they are refused outright.
 class EdamBinaryProtocol : public BinaryProtocol
 {
 public:
@@ -38,7 +39,17 @@ public:
 
     int getMinSerializedSize(apache::thrift::protocol::TType type) override
     {
-        return type == apache::thrift::protocol::T_STRUCT ? 1 : BinaryProtocol::getMinSerializedSize(type);
+        using apache::thrift::protocol::TProtocolException;
+        switch (type) {
+        case apache::thrift::protocol::T_STOP:
+        case apache::thrift::protocol::T_VOID:
+            throw TProtocolException(TProtocolException::INVALID_DATA,
+                                     "container of an element type that cannot occur");
+        case apache::thrift::protocol::T_STRUCT:
+            return 1;
+        default:
+            return BinaryProtocol::getMinSerializedSize(type);
+        }
     }
 };
 

@@ -168,6 +168,32 @@ TEST_F(CurlTransport, AReplyAnnouncingHugeContainersIsRejected)
     }
 }
 
+// A list announced with elements of a type that takes no bytes (stop, void) would pass the check against the
+// reply's size at any length and be allocated in full; it is refused as invalid data instead.
+TEST_F(CurlTransport, AReplyAnnouncingAListOfElementsWithoutBytesIsRefused)
+{
+    service.Start();
+    for (const char type : {'\x00', '\x01'}) {
+        std::string reply("\x80\x01\x00\x02\x00\x00\x00\x07getNote\x00\x00\x00\x00", 19);
+        reply += std::string("\x0c\x00\x00", 3); // result field 0 (success): a Note
+        reply += std::string("\x0f\x00\x0d", 3); // Note field 13 (resources): a list
+        reply += type;
+        reply += std::string("\x00\x04\x00\x00", 4); // of 262,144 elements
+        reply.resize(132, '\0');
+        service.SetFailure(FakeFailure::Garbage);
+        service.SetGarbage(reply);
+        NoteStoreOver store(service.NoteStoreUrl());
+        try {
+            GetNote(store);
+            ADD_FAILURE() << "no exception";
+        } catch (const TProtocolException& e) {
+            EXPECT_EQ(e.getType(), TProtocolException::INVALID_DATA) << e.what();
+        } catch (const TException& e) {
+            ADD_FAILURE() << "read on instead of refusing: " << e.what();
+        }
+    }
+}
+
 TEST_F(CurlTransport, AServiceThatIsDownFailsToConnect)
 {
     service.Start();
