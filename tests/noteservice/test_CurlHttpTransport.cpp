@@ -194,6 +194,23 @@ TEST_F(CurlTransport, AReplyAnnouncingAListOfElementsWithoutBytesIsRefused)
     }
 }
 
+// The limit applies to the reply as decoded and as a whole: about 130 KB of gzip that unpack, piece by small
+// piece, past the limit are refused.
+TEST_F(CurlTransport, AGzipReplyThatUnpacksPastTheLimitIsRefused)
+{
+    service.Start();
+    service.SetFailure(FakeFailure::Garbage);
+    service.SetGarbage(std::string(TCurlHttpTransport::MaxReplyBytes + 1024, '\0'));
+    service.SetCompression(FakeCompression::Gzip);
+    NoteStoreOver store(service.NoteStoreUrl());
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_EQ(e.getType(), TTransportException::CORRUPTED_DATA) << e.what();
+    }
+}
+
 TEST_F(CurlTransport, AServiceThatIsDownFailsToConnect)
 {
     service.Start();
