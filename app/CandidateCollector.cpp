@@ -26,7 +26,14 @@ void TCandidateCollector::Add(TSourceId source, TDateTime value, bool isDate)
 {
     // Values equal as numbers are one candidate; -0.0 and 0.0 show the same texts.
     const TKey key{std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value), source, isDate};
+    // A text that repeats one date or time finds the same candidate again and again.
+    if (!FEntries.empty() && key == FLastKey) {
+        FEntries[FLastIndex].Found = FFound++;
+        return;
+    }
     const auto [at, added] = FIndex.try_emplace(key, FEntries.size());
+    FLastKey = key;
+    FLastIndex = at->second;
     if (!added) {
         FEntries[at->second].Found = FFound++;
         return;
@@ -51,4 +58,5 @@ void TCandidateCollector::TakeInto(TDateTimeRecList& list)
         list.push_back(std::move(entry.Data));
     FEntries.clear();
     FIndex.clear();
+    FLastKey = {};
 }

@@ -50,4 +50,6 @@ private:
     std::unordered_map<TKey, std::size_t, TKeyHash> FIndex;
     std::vector<TEntry> FEntries;
     std::uint64_t FFound = 0;
+    TKey FLastKey{};
+    std::size_t FLastIndex = 0;
 };

@@ -88,6 +88,16 @@ void AppendTimeMatches(const TRegEx& pattern, const TRegExSubject& subject, TCan
             collector.Add(source, value, false);
     });
 }
+// The recognition text as a subject: its UTF-8 bytes themselves when they are well-formed, so that a long
+// text is not copied; otherwise the text they convert to.
+TRegExSubject TextSubject(const TRecognitionSource& source)
+{
+    if (source.Utf8Text.empty())
+        return TRegExSubject(source.Text);
+    if (std::optional<TRegExSubject> bytes = TRegExSubject::FromUtf8(source.Utf8Text))
+        return *std::move(bytes);
+    return TRegExSubject(QString::fromUtf8(source.Utf8Text.data(), static_cast<qsizetype>(source.Utf8Text.size())));
+}
 } // namespace
 
 QString BuiltInDatePattern()
@@ -150,7 +160,7 @@ void AppendSourceCandidates(const TRecognitionSource& source, const TRecognition
         AppendTimestampCandidates(source.Timestamp, source.FileName, collector);
     // Each text is checked as UTF-16 once, however many patterns search it.
     const TRegExSubject fileName(source.FileName);
-    const TRegExSubject text(source.Text);
+    const TRegExSubject text = TextSubject(source);
     const auto name = collector.Source(PlaceName, source.FileName);
     const auto fileNameTime = collector.Source(PlaceFilename, source.FileName);
     const auto recognition = collector.Source(PlaceRecognition, source.FileName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -46,9 +47,17 @@ struct TRecognitionPatterns
 // What the recognition reads of one attachment.
 struct TRecognitionSource
 {
+    TRecognitionSource() = default;
+    TRecognitionSource(QString fileName, std::int64_t timestamp, QString text)
+        : FileName(std::move(fileName)), Timestamp(timestamp), Text(std::move(text))
+    {
+    }
+
     QString FileName;
     std::int64_t Timestamp = 0; // milliseconds since 1970-01-01 UTC; 0 or less when there is none
-    QString Text;               // the recognition document as text
+    QString Text;               // the recognition document as text, when Utf8Text is empty
+    // The recognition document as UTF-8 bytes (held elsewhere), searched where they lie when well-formed.
+    std::string_view Utf8Text;
 };
 
 // Adds the attachment's candidates: its timestamp read three ways, then every date pattern's matches in the

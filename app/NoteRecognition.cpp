@@ -14,7 +14,7 @@ TRecognitionSource SourceOf(const evernote::edam::Resource& resource)
     TRecognitionSource source;
     source.FileName = QString::fromStdString(attributes.fileName);
     source.Timestamp = attributes.__isset.timestamp ? attributes.timestamp : 0;
-    source.Text = QString::fromStdString(resource.recognition.body);
+    source.Utf8Text = resource.recognition.body;
     return source;
 }
 } // namespace

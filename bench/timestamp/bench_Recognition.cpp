@@ -299,6 +299,49 @@ void BM_HugeText_BareSearch(benchmark::State& state)
     }
     state.counters["matches"] = static_cast<double>(matches);
 }
+// The floor of the search where the window does it, on the UTF-8 bytes themselves: the three patterns
+// compiled for UTF-8 and searched over the text, the text checked once.
+void BM_HugeText_BareUtf8Search(benchmark::State& state)
+{
+    const std::string& text = HugeNote(static_cast<int>(state.range(0))).resources[0].recognition.body;
+    std::vector<std::pair<pcre2_code_8*, pcre2_match_data_8*>> patterns;
+    QStringList sources = BuiltInTimePatterns();
+    sources.prepend(BuiltInDatePattern());
+    for (const QString& source : sources) {
+        const QByteArray utf8 = source.toUtf8();
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        pcre2_compile_context_8* context = pcre2_compile_context_create_8(nullptr);
+        pcre2_set_newline_8(context, PCRE2_NEWLINE_ANY);
+        pcre2_code_8* code = pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(utf8.constData()), utf8.size(), PCRE2_UTF,
+                                             &error, &offset, context);
+        pcre2_compile_context_free_8(context);
+        if (!code)
+            std::abort();
+        pcre2_jit_compile_8(code, PCRE2_JIT_COMPLETE);
+        patterns.emplace_back(code, pcre2_match_data_create_from_pattern_8(code, nullptr));
+    }
+    long matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        for (const auto& [code, data] : patterns) {
+            uint32_t check = 0;
+            for (PCRE2_SIZE at = 0; at <= text.size(); ++matches) {
+                const auto subject = reinterpret_cast<PCRE2_SPTR8>(text.data());
+                if (pcre2_match_8(code, subject, text.size(), at, PCRE2_NOTEMPTY | check, data, nullptr) < 0)
+                    break;
+                check = PCRE2_NO_UTF_CHECK;
+                at = pcre2_get_ovector_pointer_8(data)[1];
+            }
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+    for (const auto& [code, data] : patterns) {
+        pcre2_match_data_free_8(data);
+        pcre2_code_free_8(code);
+    }
+}
 } // namespace
 
 BENCHMARK(BM_CollectAndFill)->Unit(benchmark::kMillisecond);
@@ -308,6 +351,7 @@ BENCHMARK(BM_CollectOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond);
 // Argument 0: a date repeated; 1: a short time repeated.
 BENCHMARK(BM_HugeText_CollectAndFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HugeText_BareUtf8Search)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HugeText_BareSearch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
