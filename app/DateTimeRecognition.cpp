@@ -16,7 +16,7 @@ const QString PlaceRecognition = QStringLiteral("Recognition");
 constexpr std::int64_t PdtOffsetSeconds = 7 * 3600;
 
 // A signed decimal number that fits in 32 bits, else -1.
-int NumberOrMinusOne(const QString& text)
+int NumberOrMinusOne(QStringView text)
 {
     qsizetype i = 0;
     bool negative = false;
@@ -48,7 +48,7 @@ std::vector<TRegEx> Compile(const QStringList& patterns)
     return compiled;
 }
 
-void AppendTimestampCandidates(std::int64_t timestamp, const QString& fileName, TDateTimeRecList& list)
+void AppendTimestampCandidates(std::int64_t timestamp, const QString& fileName, TCandidateCollector& collector)
 {
     const std::int64_t seconds = timestamp / 1000;
     const std::pair<QString, TDateTime> readings[] = {
@@ -57,34 +57,46 @@ void AppendTimestampCandidates(std::int64_t timestamp, const QString& fileName, 
         {PlaceTimestampPdt, UnixToDateTime(seconds - PdtOffsetSeconds)},
     };
     for (const auto& [place, value] : readings) {
-        list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, true));
-        list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, false));
+        const TCandidateCollector::TSourceId source = collector.Source(place, fileName);
+        collector.Add(source, value, true);
+        collector.Add(source, value, false);
     }
 }
 
-void AppendDateMatches(const TRegEx& pattern, const TRegExSubject& subject, const QString& place,
-                       const QString& fileName, TDateTimeRecList& list)
+// The matches are visited, not gathered: a long text may hold millions of them.
+void AppendDateMatches(const TRegEx& pattern, const TRegExSubject& subject, TCandidateCollector::TSourceId source,
+                       TCandidateCollector& collector)
 {
-    for (const TRegEx::TMatch& match : pattern.Matches(subject)) {
+    pattern.VisitMatches(subject, [&](const TRegEx::TMatchView& match) {
         TDateTime value = 0;
         if (match.GroupCount() >= 4 &&
             TryMakeDate(match.GroupValue(1), match.GroupValue(2), match.GroupValue(3), value))
-            list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, true));
-    }
+            collector.Add(source, value, true);
+    });
 }
 
-void AppendTimeMatches(const TRegEx& pattern, const TRegExSubject& subject, const QString& place,
-                       const QString& fileName, TDateTimeRecList& list)
+void AppendTimeMatches(const TRegEx& pattern, const TRegExSubject& subject, TCandidateCollector::TSourceId source,
+                       TCandidateCollector& collector)
 {
-    for (const TRegEx::TMatch& match : pattern.Matches(subject)) {
+    pattern.VisitMatches(subject, [&](const TRegEx::TMatchView& match) {
         const int count = match.GroupCount();
         if (count < 3)
-            continue;
-        const QString second = count >= 4 ? match.GroupValue(3) : QStringLiteral("0");
+            return;
+        const QStringView second = count >= 4 ? match.GroupValue(3) : QStringView(u"0");
         TDateTime value = 0;
         if (TryMakeTime(match.GroupValue(1), match.GroupValue(2), second, value))
-            list.push_back(std::make_unique<TDateTimeRecData>(value, place, fileName, false));
-    }
+            collector.Add(source, value, false);
+    });
+}
+// The recognition text as a subject: its UTF-8 bytes themselves when they are well-formed, so that a long
+// text is not copied; otherwise the text they convert to.
+TRegExSubject TextSubject(const TRecognitionSource& source)
+{
+    if (source.Utf8Text.empty())
+        return TRegExSubject(source.Text);
+    if (std::optional<TRegExSubject> bytes = TRegExSubject::FromUtf8(source.Utf8Text))
+        return *std::move(bytes);
+    return TRegExSubject(QString::fromUtf8(source.Utf8Text.data(), static_cast<qsizetype>(source.Utf8Text.size())));
 }
 } // namespace
 
@@ -99,7 +111,7 @@ QStringList BuiltInTimePatterns()
             QString::fromUtf16(u"([0-2]?[0-9])[:：時]([0-5]?[0-9])分?")};
 }
 
-bool TryMakeDate(const QString& year, const QString& month, const QString& day, TDateTime& result)
+bool TryMakeDate(QStringView year, QStringView month, QStringView day, TDateTime& result)
 {
     const int y = NumberOrMinusOne(year);
     const int m = NumberOrMinusOne(month);
@@ -109,7 +121,7 @@ bool TryMakeDate(const QString& year, const QString& month, const QString& day, 
     return TryEncodeDate(y, m, d, result);
 }
 
-bool TryMakeTime(const QString& hour, const QString& minute, const QString& second, TDateTime& result)
+bool TryMakeTime(QStringView hour, QStringView minute, QStringView second, TDateTime& result)
 {
     return TryEncodeTime(NumberOrMinusOne(hour), NumberOrMinusOne(minute), NumberOrMinusOne(second), 0, result);
 }
@@ -142,19 +154,22 @@ TRecognitionPatterns TRecognitionPatterns::Load(const QString& dateFilePath, con
 }
 
 void AppendSourceCandidates(const TRecognitionSource& source, const TRecognitionPatterns& patterns,
-                            TDateTimeRecList& list)
+                            TCandidateCollector& collector)
 {
     if (source.Timestamp > 0)
-        AppendTimestampCandidates(source.Timestamp, source.FileName, list);
+        AppendTimestampCandidates(source.Timestamp, source.FileName, collector);
     // Each text is checked as UTF-16 once, however many patterns search it.
     const TRegExSubject fileName(source.FileName);
-    const TRegExSubject text(source.Text);
+    const TRegExSubject text = TextSubject(source);
+    const auto name = collector.Source(PlaceName, source.FileName);
+    const auto fileNameTime = collector.Source(PlaceFilename, source.FileName);
+    const auto recognition = collector.Source(PlaceRecognition, source.FileName);
     for (const TRegEx& pattern : patterns.Date) {
-        AppendDateMatches(pattern, fileName, PlaceName, source.FileName, list);
-        AppendDateMatches(pattern, text, PlaceRecognition, source.FileName, list);
+        AppendDateMatches(pattern, fileName, name, collector);
+        AppendDateMatches(pattern, text, recognition, collector);
     }
     for (const TRegEx& pattern : patterns.Time) {
-        AppendTimeMatches(pattern, fileName, PlaceFilename, source.FileName, list);
-        AppendTimeMatches(pattern, text, PlaceRecognition, source.FileName, list);
+        AppendTimeMatches(pattern, fileName, fileNameTime, collector);
+        AppendTimeMatches(pattern, text, recognition, collector);
     }
 }

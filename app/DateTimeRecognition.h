@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "CandidateCollector.h"
 #include "DateTime.h"
 #include "DateTimeRecData.h"
 #include "RegEx.h"
@@ -20,10 +22,10 @@ QStringList BuiltInTimePatterns();
 
 // True with midnight of that date in result when the texts are a year 1900 to 2100, a month and a day of the
 // Gregorian calendar; false (result untouched) otherwise. Never raises.
-bool TryMakeDate(const QString& year, const QString& month, const QString& day, TDateTime& result);
+bool TryMakeDate(QStringView year, QStringView month, QStringView day, TDateTime& result);
 // True with the time of day (day 0, no milliseconds) in result when the texts are an hour 0 to 23, a minute
 // and a second 0 to 59; false (result untouched) otherwise. Never raises.
-bool TryMakeTime(const QString& hour, const QString& minute, const QString& second, TDateTime& result);
+bool TryMakeTime(QStringView hour, QStringView minute, QStringView second, TDateTime& result);
 // The time of day of value with its milliseconds dropped; the date part of the result is 0.
 TDateTime StripMilliseconds(TDateTime value);
 
@@ -45,12 +47,20 @@ struct TRecognitionPatterns
 // What the recognition reads of one attachment.
 struct TRecognitionSource
 {
+    TRecognitionSource() = default;
+    TRecognitionSource(QString fileName, std::int64_t timestamp, QString text)
+        : FileName(std::move(fileName)), Timestamp(timestamp), Text(std::move(text))
+    {
+    }
+
     QString FileName;
     std::int64_t Timestamp = 0; // milliseconds since 1970-01-01 UTC; 0 or less when there is none
-    QString Text;               // the recognition document as text
+    QString Text;               // the recognition document as text, when Utf8Text is empty
+    // The recognition document as UTF-8 bytes (held elsewhere), searched where they lie when well-formed.
+    std::string_view Utf8Text;
 };
 
-// Appends the attachment's candidates: its timestamp read three ways, then every date pattern's matches in
-// the file name and then in the text, then the time patterns' matches likewise.
+// Adds the attachment's candidates: its timestamp read three ways, then every date pattern's matches in the
+// file name and then in the text, then the time patterns' matches likewise.
 void AppendSourceCandidates(const TRecognitionSource& source, const TRecognitionPatterns& patterns,
-                            TDateTimeRecList& list);
+                            TCandidateCollector& collector);

@@ -14,7 +14,7 @@ TRecognitionSource SourceOf(const evernote::edam::Resource& resource)
     TRecognitionSource source;
     source.FileName = QString::fromStdString(attributes.fileName);
     source.Timestamp = attributes.__isset.timestamp ? attributes.timestamp : 0;
-    source.Text = QString::fromStdString(resource.recognition.body);
+    source.Utf8Text = resource.recognition.body;
     return source;
 }
 } // namespace
@@ -25,12 +25,15 @@ void CollectRecognitionCandidates(const evernote::edam::Note& note,
     if (!note.__isset.resources)
         return;
     std::optional<TRecognitionPatterns> patterns;
+    TCandidateCollector collector;
+    collector.AddAll(list);
     for (auto resource = note.resources.rbegin(); resource != note.resources.rend(); ++resource) {
         if (!resource->__isset.recognition)
             continue;
         const TRecognitionSource source = SourceOf(*resource);
         if (!patterns)
             patterns = loadPatterns();
-        AppendSourceCandidates(source, *patterns, list);
+        AppendSourceCandidates(source, *patterns, collector);
     }
+    collector.TakeInto(list);
 }

@@ -18,6 +18,7 @@ namespace
 {
 std::atomic<std::int64_t> defaultConnectMs{60000};
 std::atomic<std::int64_t> defaultStallMs{30000};
+std::atomic<std::int64_t> defaultRateWindowMs{60000};
 // Raised by CancelRunningTransfers; a transfer that sees it differ from its start value ends.
 std::atomic<std::uint64_t> cancelEpoch{0};
 
@@ -27,9 +28,10 @@ constexpr std::int32_t MaxContainerItems = 256 * 1024;
 
 using BinaryProtocol = apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TTransport>;
 
-// The binary protocol counts an empty struct as taking no bytes, so a list of structs of any announced
-// length passes its check against the reply's size. Every struct ends with a stop byte: counting that one
-// byte rejects a count that the reply cannot hold before the list is allocated.
+// The binary protocol checks an announced container against the bytes left in the reply, but counts an
+// empty struct and an element of type stop or void as taking no bytes, so a list of any announced length
+// passes that check and is allocated. Every struct ends with a stop byte: counting that one byte rejects a
+// count that the reply cannot hold. Stop and void are never element types, so they are refused outright.
 class EdamBinaryProtocol : public BinaryProtocol
 {
 public:
@@ -37,7 +39,17 @@ public:
 
     int getMinSerializedSize(apache::thrift::protocol::TType type) override
     {
-        return type == apache::thrift::protocol::T_STRUCT ? 1 : BinaryProtocol::getMinSerializedSize(type);
+        using apache::thrift::protocol::TProtocolException;
+        switch (type) {
+        case apache::thrift::protocol::T_STOP:
+        case apache::thrift::protocol::T_VOID:
+            throw TProtocolException(TProtocolException::INVALID_DATA,
+                                     "container of an element type that cannot occur");
+        case apache::thrift::protocol::T_STRUCT:
+            return 1;
+        default:
+            return BinaryProtocol::getMinSerializedSize(type);
+        }
     }
 };
 
@@ -126,6 +138,9 @@ TCurlHttpTransport::TCurlHttpTransport(std::string url, TTransportTimeouts timeo
     // curl's own low-speed limit averages over several seconds, so a stall after a small request would be
     // noticed late; the progress callback measures the time since the last byte moved instead.
     FStallLimit = timeouts.Stall;
+    // The stall limit alone restarts with every byte; a floor on the average rate over a window bounds a
+    // call that moves almost nothing.
+    FRateWindow = timeouts.RateWindow;
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &WatchStall);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
@@ -146,6 +161,10 @@ int TCurlHttpTransport::WatchStall(void* context, std::int64_t, std::int64_t dow
     curl_easy_getinfo(self->FCurl->Handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
     // Until the connection stands, the connect time-out applies.
     const std::int64_t moved = downloaded + uploaded;
+    if (pretransfer != 0 && self->TooSlow(now, moved)) {
+        self->FTooSlow = true;
+        return 1;
+    }
     if (pretransfer == 0 || moved != self->FMovedBytes) {
         self->FMovedBytes = moved;
         self->FLastMove = now;
@@ -158,17 +177,39 @@ int TCurlHttpTransport::WatchStall(void* context, std::int64_t, std::int64_t dow
     return 1;
 }
 
+bool TCurlHttpTransport::TooSlow(std::chrono::steady_clock::time_point now, std::int64_t moved)
+{
+    if (FWindowStartBytes < 0) {
+        FWindowStart = now;
+        FWindowStartBytes = moved;
+        return false;
+    }
+    if (now - FWindowStart < FRateWindow) {
+        return false;
+    }
+    const std::int64_t floor = TTransportTimeouts::MinBytesPerSecond *
+                               std::chrono::duration_cast<std::chrono::milliseconds>(now - FWindowStart).count() / 1000;
+    if (moved - FWindowStartBytes < floor) {
+        return true;
+    }
+    FWindowStart = now;
+    FWindowStartBytes = moved;
+    return false;
+}
+
 TCurlHttpTransport::~TCurlHttpTransport() = default;
 
 TTransportTimeouts TCurlHttpTransport::DefaultTimeouts()
 {
-    return {std::chrono::milliseconds(defaultConnectMs.load()), std::chrono::milliseconds(defaultStallMs.load())};
+    return {std::chrono::milliseconds(defaultConnectMs.load()), std::chrono::milliseconds(defaultStallMs.load()),
+            std::chrono::milliseconds(defaultRateWindowMs.load())};
 }
 
 void TCurlHttpTransport::SetDefaultTimeouts(TTransportTimeouts timeouts)
 {
     defaultConnectMs = timeouts.Connect.count();
     defaultStallMs = timeouts.Stall.count();
+    defaultRateWindowMs = timeouts.RateWindow.count();
 }
 
 void TCurlHttpTransport::CancelRunningTransfers()
@@ -217,6 +258,8 @@ void TCurlHttpTransport::Perform()
     FCancelEpoch = cancelEpoch.load();
     FMovedBytes = -1;
     FLastMove = std::chrono::steady_clock::now();
+    FWindowStartBytes = -1;
+    FTooSlow = false;
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, FRequest.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(FRequest.size()));
     const CURLcode code = curl_easy_perform(h);
@@ -239,6 +282,11 @@ void TCurlHttpTransport::Fail(int curlCode)
     }
     if (FCancelled) {
         throw TTransportException(TTransportException::INTERRUPTED, "Transfer cancelled");
+    }
+    if (FTooSlow) {
+        throw TTransportException(TTransportException::TIMED_OUT,
+                                  "Less than " + std::to_string(TTransportTimeouts::MinBytesPerSecond) +
+                                      " bytes a second moved for " + std::to_string(FRateWindow.count()) + " ms");
     }
     if (FStalled) {
         throw TTransportException(TTransportException::TIMED_OUT,

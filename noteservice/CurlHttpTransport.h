@@ -9,12 +9,17 @@
 #include <thrift/protocol/TProtocol.h>
 #include <thrift/transport/TVirtualTransport.h>
 
-// How long a request may wait: for the connection (name look-up and TLS handshake included), and without
-// any byte moving while sending or receiving.
+// How long a request may wait: for the connection (name look-up and TLS handshake included), without any
+// byte moving while sending or receiving, and for each stretch of RateWindow in which less than
+// MinBytesPerSecond on average moves (a server that sends a byte now and then, never stalling).
 struct TTransportTimeouts
 {
     std::chrono::milliseconds Connect{60000};
     std::chrono::milliseconds Stall{30000};
+    std::chrono::milliseconds RateWindow{60000};
+
+    // Far below any real connection, far above a trickle.
+    static constexpr std::int64_t MinBytesPerSecond = 100;
 };
 
 // The Thrift transport to the note service: every message written is buffered and sent as one HTTP POST to
@@ -34,8 +39,8 @@ public:
     TCurlHttpTransport(const TCurlHttpTransport&) = delete;
     TCurlHttpTransport& operator=(const TCurlHttpTransport&) = delete;
 
-    // The time-outs of transports made without explicit ones (60 s to connect, 30 s of stall); tests shorten
-    // them.
+    // The time-outs of transports made without explicit ones (60 s to connect, 30 s of stall, windows of 60 s
+    // for the lowest rate); tests shorten them.
     static TTransportTimeouts DefaultTimeouts();
     static void SetDefaultTimeouts(TTransportTimeouts timeouts);
     // Ends every transfer running now, within about a second, with an INTERRUPTED transport error; transfers
@@ -59,6 +64,8 @@ private:
     struct TCurl;
 
     static int WatchStall(void* context, std::int64_t, std::int64_t downloaded, std::int64_t, std::int64_t uploaded);
+    // True when a whole rate window has passed with too few bytes moved; starts the next window otherwise.
+    bool TooSlow(std::chrono::steady_clock::time_point now, std::int64_t moved);
     static std::size_t TakeReply(char* data, std::size_t size, std::size_t count, void* context);
     void Perform();
     [[noreturn]] void Fail(int curlCode);
@@ -72,6 +79,10 @@ private:
     std::chrono::steady_clock::time_point FLastMove;
     std::int64_t FMovedBytes = -1;
     bool FStalled = false;
+    std::chrono::milliseconds FRateWindow;
+    std::chrono::steady_clock::time_point FWindowStart;
+    std::int64_t FWindowStartBytes = -1;
+    bool FTooSlow = false;
     bool FCancelled = false;
     std::uint64_t FCancelEpoch = 0;
     std::unique_ptr<TCurl> FCurl;

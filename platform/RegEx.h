@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -15,15 +20,29 @@
 // A compiled expression is immutable, so one object may be matched from several threads at once.
 // A subject text checked once as UTF-16, so that any number of expressions can search it without each
 // checking the whole text again.
+//
+// A subject may also be UTF-8 bytes, searched where they lie: a long text then needs no UTF-16 copy. Such a
+// subject gives the same matches and group texts as the same bytes converted to UTF-16.
 class TRegExSubject
 {
 public:
     // Raises ERegexError when the text holds a lone surrogate.
     explicit TRegExSubject(QString text);
+    // The bytes as UTF-8, without a UTF-16 copy; they must outlive the subject. A byte-order mark at their
+    // start is skipped, as the conversion to UTF-16 skips it. Nothing when they are not well-formed UTF-8
+    // (which the conversion would change).
+    static std::optional<TRegExSubject> FromUtf8(std::string_view bytes);
+
     const QString& Text() const { return FText; }
+    bool IsUtf8() const { return FIsUtf8; }
+    std::string_view Utf8() const { return FUtf8; }
 
 private:
+    TRegExSubject() = default;
+
     QString FText;
+    std::string_view FUtf8;
+    bool FIsUtf8 = false;
 };
 
 class TRegEx
@@ -53,6 +72,34 @@ public:
         QString GroupValue(int n) const;
     };
 
+    // A match as the search reports it to a visitor: views into the subject, valid only during that call.
+    class TMatchView
+    {
+    public:
+        TMatchView(const QString& subject, const std::size_t* ovector, int groupCount)
+            : FSubject(&subject), FOvector(ovector), FGroupCount(groupCount)
+        {
+        }
+        // A match in UTF-8 bytes; its group texts are made in decoded, one buffer per group.
+        TMatchView(std::string_view subject, const std::size_t* ovector, int groupCount,
+                   std::vector<std::u16string>& decoded)
+            : FUtf8(subject), FOvector(ovector), FGroupCount(groupCount), FDecoded(&decoded)
+        {
+        }
+        // One more than the number of the highest group that took part in the match.
+        int GroupCount() const { return FGroupCount; }
+        // The text of group n; empty when the group took no part or lies beyond GroupCount().
+        QStringView GroupValue(int n) const;
+
+    private:
+        const QString* FSubject = nullptr;
+        std::string_view FUtf8;
+        const std::size_t* FOvector;
+        int FGroupCount;
+        std::vector<std::u16string>* FDecoded = nullptr;
+    };
+    using TMatchVisitor = std::function<void(const TMatchView&)>;
+
     // Compiles the pattern; raises ERegexError with the library's message and offset when it does not compile.
     explicit TRegEx(const QString& pattern, bool caseInsensitive = false);
 
@@ -64,6 +111,9 @@ public:
     QList<TMatch> Matches(const QString& subject) const;
     // The same over a subject that has been checked already.
     QList<TMatch> Matches(const TRegExSubject& subject) const;
+    // The same matches handed one by one to visit, none of them kept, so that a search of a long text with
+    // many matches needs no more memory than one match.
+    void VisitMatches(const TRegExSubject& subject, const TMatchVisitor& visit) const;
 
     // The number of capturing groups the pattern defines, plus one for the whole match.
     int GroupCount() const;
@@ -72,8 +122,10 @@ public:
 private:
     struct TCompiled;
 
-    // Calls onMatch for each match in order until it returns false.
+    // Calls onMatch with the match's offsets and group count for each match in order until it returns false.
     template <typename F> void ForEachMatch(const QString& subject, bool checked, F onMatch) const;
+    // The same for a UTF-8 subject; false (nothing searched) when the pattern has no UTF-8 form.
+    template <typename F> bool ForEachUtf8Match(std::string_view subject, F onMatch) const;
 
     QString FPattern;
     std::shared_ptr<const TCompiled> FCompiled;

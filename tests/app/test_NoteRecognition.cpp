@@ -89,3 +89,21 @@ TEST(NoteRecognition, EmptyRecognitionBodyStillGivesFileNameAndTimestamp)
     EXPECT_EQ(list.size(), 7u);
     EXPECT_EQ(DescribeCandidate(*list.back()), QStringLiteral("D Name 2021-04-02 00:00:00 2021-04-02.png"));
 }
+
+TEST(NoteRecognition, RepeatedMatchesAreKeptOnceAtTheirLastFinding)
+{
+    // A recognition text of a hundred thousand repeated dates and times keeps one candidate for each
+    // different one, not one per match.
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += i % 2 ? "<t>2021/04/16 08:15</t>" : "<t>2021/04/17 08:15</t>";
+    text += "<t>2021/04/16</t>";
+    Note note;
+    note.__set_resources({MakeResource("a.png", 0, &text)});
+    Loader loader;
+    TDateTimeRecList list;
+    CollectRecognitionCandidates(note, loader.Function(), list);
+    EXPECT_EQ(DescribeCandidates(list), (QStringList{QStringLiteral("D Recognition 2021-04-17 00:00:00 a.png"),
+                                                     QStringLiteral("D Recognition 2021-04-16 00:00:00 a.png"),
+                                                     QStringLiteral("T Recognition 08:15:00 a.png")}));
+}

@@ -16,8 +16,10 @@ QString U(const char16_t* text)
 
 QStringList Collect(const TRecognitionSource& source, const TRecognitionPatterns& patterns)
 {
+    TCandidateCollector collector;
+    AppendSourceCandidates(source, patterns, collector);
     TDateTimeRecList list;
-    AppendSourceCandidates(source, patterns, list);
+    collector.TakeInto(list);
     return DescribeCandidates(list);
 }
 
@@ -204,4 +206,28 @@ TEST(Recognition, BuiltInPatternsCharacterForCharacter)
     EXPECT_EQ(BuiltInTimePatterns(),
               (QStringList{U(u"([0-2]?[0-9])[:\uFF1A\u6642]([0-5]?[0-9])[\u5206|:|1]([0-5]?[0-9])\u79D2?"),
                            U(u"([0-2]?[0-9])[:\uFF1A\u6642]([0-5]?[0-9])\u5206?")}));
+}
+
+// The recognition document searched as its UTF-8 bytes gives the candidates of the same bytes as text,
+// also when they are malformed (then the text they convert to is searched).
+TEST(Recognition, Utf8RecognitionBytesGiveTheCandidatesOfTheirText)
+{
+    const TRecognitionPatterns patterns = TRecognitionPatterns::Load(QString(), QString());
+    for (const char* bytes : {"<t>2021\xE5\xB9\xB4"
+                              "4\xE6\x9C\x88"
+                              "16\xE6\x97\xA5</t> \xF0\x9F\x98\x80"
+                              "9\xE6\x99\x82"
+                              "5\xE5\x88\x86",
+                              "\xEF\xBB\xBF"
+                              "2021/04/16 12:34:56",
+                              "\xFF"
+                              "2021/04/16\xC0\x80"
+                              "12:34"}) {
+        const QString text = QString::fromUtf8(bytes);
+        TRecognitionSource fromBytes{QString(), 0, QString()};
+        fromBytes.Utf8Text = bytes;
+        const QStringList expected = Collect({QString(), 0, text}, patterns);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(Collect(fromBytes, patterns), expected) << bytes;
+    }
 }

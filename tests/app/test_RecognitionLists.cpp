@@ -1,3 +1,4 @@
+#include "CandidateCollector.h"
 #include "FormatSettings.h"
 #include "RecognitionLists.h"
 
@@ -110,6 +111,41 @@ TEST_F(RecognitionLists, RowsReferToTheirCandidates)
     EXPECT_EQ(RowCandidate(FDates.topLevelItem(0)), FCandidates[1].get());
     EXPECT_EQ(RowCandidate(FDates.topLevelItem(1)), FCandidates[0].get());
     EXPECT_EQ(FDates.topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
+}
+
+TEST_F(RecognitionLists, EqualCandidatesKeptOnceShowTheSameRows)
+{
+    // Runs of equal candidates between others of the same day or time: the last finding decides which
+    // candidate, with its place and file, keeps the row.
+    Add(EncodeDate(2021, 4, 3), "Recognition", true, "a.png");
+    Add(EncodeDate(2021, 4, 3), "Name", true, "a.png");
+    Add(EncodeDate(2021, 4, 3), "Recognition", true, "a.png");
+    Add(EncodeDate(2021, 4, 3), "Recognition", true, "b.png");
+    Add(EncodeDate(2021, 4, 3), "Name", true, "a.png");
+    Add(EncodeDate(2021, 4, 16), "Recognition", true);
+    Add(EncodeDateTime(2021, 4, 16, 18, 0, 0, 0), "Timestamp", true);
+    Add(EncodeDate(2021, 4, 16), "Recognition", true);
+    Add(EncodeTime(10, 20, 30, 0), "Filename", false, "a.png");
+    Add(EncodeTime(10, 20, 30, 0), "Recognition", false, "a.png");
+    Add(EncodeTime(10, 20, 30, 0), "Filename", false, "a.png");
+    Add(EncodeTime(8, 0, 0, 0), "Recognition", false, "b.png");
+    for (const bool pastDateOnly : {false, true}) {
+        Fill(pastDateOnly);
+        const QStringList dates = Rows(FDates);
+        const QStringList times = Rows(FTimes);
+
+        TDateTimeRecList all;
+        for (const auto& candidate : FCandidates)
+            all.push_back(candidate->Clone());
+        TCandidateCollector collector;
+        collector.AddAll(all);
+        EXPECT_EQ(collector.Count(), 8u);
+        collector.TakeInto(all);
+        FillRecognitionList(&FDates, all, true, pastDateOnly);
+        FillRecognitionList(&FTimes, all, false, pastDateOnly);
+        EXPECT_EQ(Rows(FDates), dates) << pastDateOnly;
+        EXPECT_EQ(Rows(FTimes), times) << pastDateOnly;
+    }
 }
 
 TEST(RecognitionListRows, CompareLeavesTheResultForRowsWithoutCandidate)

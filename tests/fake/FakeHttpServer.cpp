@@ -183,7 +183,18 @@ const char* Reason(int status)
     }
 }
 
-bool SendReply(Connection& connection, const FakeHttpReply& reply)
+// Sends the body byte by byte, pausing by sleep between bytes; false when the client or the server is gone.
+bool SendTrickled(Connection& connection, const std::string& body, const std::function<bool()>& sleep)
+{
+    for (const char byte : body) {
+        if (!sleep() || !connection.WriteAll(&byte, 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SendReply(Connection& connection, const FakeHttpReply& reply, const std::function<bool()>& sleep = {})
 {
     std::string head = "HTTP/1.1 " + std::to_string(reply.Status) + " " + Reason(reply.Status) + "\r\n";
     head += "Content-Type: application/x-thrift\r\n";
@@ -192,6 +203,10 @@ bool SendReply(Connection& connection, const FakeHttpReply& reply)
     }
     head += "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n\r\n";
     const std::size_t bodyBytes = std::min(reply.SendBytes, reply.Body.size());
+    if (reply.Trickle.count() > 0 && sleep) {
+        return connection.WriteAll(head.data(), head.size()) &&
+               SendTrickled(connection, reply.Body.substr(0, bodyBytes), sleep) && bodyBytes == reply.Body.size();
+    }
     // One write: head and body in separate small segments would meet the client's delayed acknowledgement.
     const std::string message = head + reply.Body.substr(0, bodyBytes);
     return connection.WriteAll(message.data(), message.size()) && bodyBytes == reply.Body.size();
@@ -340,7 +355,11 @@ void FakeHttpServer::Serve(int fd, int connectionNumber)
             } catch (const std::exception& e) {
                 reply = {500, e.what(), {}, std::string::npos};
             }
-            if (!SendReply(connection, reply) || head.Close) {
+            const auto sleep = [this, &reply] {
+                SleepUnlessStopped(reply.Trickle);
+                return !FStopping;
+            };
+            if (!SendReply(connection, reply, sleep) || head.Close) {
                 break;
             }
             head = {};

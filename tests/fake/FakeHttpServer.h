@@ -38,6 +38,8 @@ struct FakeHttpReply
     std::string Body;
     std::string ContentEncoding; // sent as Content-Encoding when not empty
     std::size_t SendBytes = std::string::npos;
+    // Above zero: the body goes out one byte at a time, this far apart, as from a server that trickles.
+    std::chrono::milliseconds Trickle{0};
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 (ephemeral port) for tests: keep-alive connections, one thread each;

@@ -108,6 +108,7 @@ FakeHttpReply FakeNoteService::Handle(const FakeHttpRequest& request)
     }
     FakeHttpReply reply = Misbehave(Process(request));
     Compress(reply);
+    reply.Trickle = std::chrono::milliseconds(FTrickleMs.load());
     return reply;
 }
 

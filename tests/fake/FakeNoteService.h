@@ -63,6 +63,8 @@ public:
 
     // Waits this long before answering each request (ended early by Stop).
     void SetDelay(std::chrono::milliseconds delay) { FDelayMs = delay.count(); }
+    // Sends the body of each reply one byte at a time, this far apart; zero sends it at once.
+    void SetTrickle(std::chrono::milliseconds interval) { FTrickleMs = interval.count(); }
     void SetFailure(FakeFailure failure) { FFailure = failure; }
     void SetGarbage(std::string bytes);
     void SetCompression(FakeCompression compression) { FCompression = compression; }
@@ -81,6 +83,7 @@ private:
     mutable FakeServiceData FData;
     std::shared_ptr<FakeEdamHandler> FHandler;
     std::atomic<std::int64_t> FDelayMs{0};
+    std::atomic<std::int64_t> FTrickleMs{0};
     std::atomic<FakeFailure> FFailure{FakeFailure::None};
     std::atomic<FakeCompression> FCompression{FakeCompression::None};
     mutable std::mutex FRequestsMutex;

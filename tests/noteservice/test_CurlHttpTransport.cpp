@@ -168,6 +168,49 @@ TEST_F(CurlTransport, AReplyAnnouncingHugeContainersIsRejected)
     }
 }
 
+// A list announced with elements of a type that takes no bytes (stop, void) would pass the check against the
+// reply's size at any length and be allocated in full; it is refused as invalid data instead.
+TEST_F(CurlTransport, AReplyAnnouncingAListOfElementsWithoutBytesIsRefused)
+{
+    service.Start();
+    for (const char type : {'\x00', '\x01'}) {
+        std::string reply("\x80\x01\x00\x02\x00\x00\x00\x07getNote\x00\x00\x00\x00", 19);
+        reply += std::string("\x0c\x00\x00", 3); // result field 0 (success): a Note
+        reply += std::string("\x0f\x00\x0d", 3); // Note field 13 (resources): a list
+        reply += type;
+        reply += std::string("\x00\x04\x00\x00", 4); // of 262,144 elements
+        reply.resize(132, '\0');
+        service.SetFailure(FakeFailure::Garbage);
+        service.SetGarbage(reply);
+        NoteStoreOver store(service.NoteStoreUrl());
+        try {
+            GetNote(store);
+            ADD_FAILURE() << "no exception";
+        } catch (const TProtocolException& e) {
+            EXPECT_EQ(e.getType(), TProtocolException::INVALID_DATA) << e.what();
+        } catch (const TException& e) {
+            ADD_FAILURE() << "read on instead of refusing: " << e.what();
+        }
+    }
+}
+
+// The limit applies to the reply as decoded and as a whole: about 130 KB of gzip that unpack, piece by small
+// piece, past the limit are refused.
+TEST_F(CurlTransport, AGzipReplyThatUnpacksPastTheLimitIsRefused)
+{
+    service.Start();
+    service.SetFailure(FakeFailure::Garbage);
+    service.SetGarbage(std::string(TCurlHttpTransport::MaxReplyBytes + 1024, '\0'));
+    service.SetCompression(FakeCompression::Gzip);
+    NoteStoreOver store(service.NoteStoreUrl());
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_EQ(e.getType(), TTransportException::CORRUPTED_DATA) << e.what();
+    }
+}
+
 TEST_F(CurlTransport, AServiceThatIsDownFailsToConnect)
 {
     service.Start();
@@ -194,6 +237,29 @@ TEST_F(CurlTransport, AServiceSlowerThanTheStallTimeOutTimesOut)
     } catch (const TTransportException& e) {
         EXPECT_EQ(e.getType(), TTransportException::TIMED_OUT) << e.what();
     }
+}
+
+// A byte every 300 ms never trips the stall time-out of one second; the floor on the average rate over a
+// window of a second ends the call long before the reply of a few hundred bytes has trickled in.
+TEST_F(CurlTransport, AServiceThatTricklesIsCutOffByTheRateFloor)
+{
+    const ScopedTimeouts timeouts(
+        {std::chrono::milliseconds(2000), std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)});
+    service.Start();
+    service.SetTrickle(std::chrono::milliseconds(300));
+    NoteStoreOver store(service.NoteStoreUrl());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        GetNote(store);
+        ADD_FAILURE() << "no exception";
+    } catch (const TTransportException& e) {
+        EXPECT_EQ(e.getType(), TTransportException::TIMED_OUT) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    // A reply at an ordinary speed is not affected.
+    service.SetTrickle(std::chrono::milliseconds(0));
+    EXPECT_EQ(GetNote(store).guid, seeded.NoteGuid);
 }
 
 TEST_F(CurlTransport, CancellingEndsARunningTransferAndSparesLaterOnes)

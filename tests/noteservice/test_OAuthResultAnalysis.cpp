@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TokenMoment,
                                          MomentCase{"", Epoch}, MomentCase{"xyz", Epoch}, MomentCase{"$7cf", Epoch},
                                          MomentCase{"0x7cf", Epoch}, MomentCase{" 7cf", Epoch},
                                          MomentCase{"-7cf", Epoch}, MomentCase{"10000000000000000", Epoch},
+                                         // Seventeen digits do not fit, even when the low ones alone would.
+                                         MomentCase{"100000000000007CF", Epoch},
                                          // Sixteen digits read as two's complement: -1999 ms is -1 s.
                                          MomentCase{"FFFFFFFFFFFFF831", Epoch - 1 / SecsPerDay}),
                          CaseNumber());

@@ -260,3 +260,42 @@ TEST(RegExSubject, CheckedOnceAndSearchedLikeThePlainText)
     }
     EXPECT_THROW(TRegExSubject(QStringLiteral("end") + QChar(0xD83D)), ERegexError);
 }
+
+namespace
+{
+// Every match a visit reports, as its group texts joined by "|" (unset groups as "-").
+QStringList Visited(const TRegEx& regex, const TRegExSubject& subject)
+{
+    QStringList found;
+    regex.VisitMatches(subject, [&found](const TRegEx::TMatchView& match) {
+        QStringList groups;
+        for (int n = 0; n < match.GroupCount(); ++n)
+            groups.append(match.GroupValue(n).toString());
+        found.append(groups.join(u'|'));
+    });
+    return found;
+}
+} // namespace
+
+// UTF-8 bytes searched where they lie give what the same bytes converted to UTF-16 give: characters outside
+// the basic plane, line ends, empty matches, \K and \C (no UTF-8 form) included; malformed bytes are no
+// UTF-8 subject at all, and a leading byte-order mark is skipped as the conversion skips it.
+TEST(RegEx, Utf8SubjectsMatchLikeTheirUtf16Conversion)
+{
+    const char* subject = "\xEF\xBB\xBF"
+                          "a1 \xF0\x9F\x98\x80"
+                          "22\xE3\x80\x80z\r\n"
+                          "\xE5\xB9\xB4"
+                          "333\xC2\x85x4$";
+    const char16_t* patterns[] = {u"\\d+", u"(\\d)(\\d)?", u"^a|x\\d$|z$", u"\\w*",         u"(?=\\d)\\K", u"a\\C",
+                                  u".(.)", u"\\s+",        u"(?i)A(\\d)",  u"年(\\d+)(x)?", u"\\R"};
+    for (const char16_t* pattern : patterns) {
+        const TRegEx regex(QString::fromUtf16(pattern));
+        const std::optional<TRegExSubject> bytes = TRegExSubject::FromUtf8(subject);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(Visited(regex, *bytes), Visited(regex, TRegExSubject(QString::fromUtf8(subject))))
+            << QString::fromUtf16(pattern).toStdString();
+    }
+    for (const char* malformed : {"\xFF", "a\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE3\x80", "\x80"})
+        EXPECT_FALSE(TRegExSubject::FromUtf8(malformed).has_value()) << malformed;
+}
