@@ -23,6 +23,16 @@ public:
     QByteArray FBytes;
 };
 
+// A link is written through to the file it names, so that the link stays a link.
+QString saveTarget(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isSymLink())
+        return fileName;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
 QByteArray readStoreFile(const QString& fileName)
 {
     QByteArray content;
@@ -83,8 +93,15 @@ void TXMLIniFileOstrel::loadFromBytes(const QByteArray& content)
     if (!result)
         throw EXmlError(
             QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(result.description())).arg(result.offset));
-    if (!FXML.document_element())
-        throw EXmlError(QStringLiteral("The document has no element"));
+    // pugixml takes several top-level elements where XML allows one.
+    int elements = 0;
+    for (pugi::xml_node node : FXML.children()) {
+        if (node.type() == pugi::node_element)
+            ++elements;
+    }
+    if (elements != 1)
+        throw EXmlError(elements == 0 ? QStringLiteral("The document has no element")
+                                      : QStringLiteral("The document has more than one document element"));
     FModified = false;
 }
 
@@ -104,7 +121,7 @@ QString TXMLIniFileOstrel::RootNodeName() const
 QByteArray TXMLIniFileOstrel::SaveToBytes() const
 {
     TByteWriter writer;
-    FXML.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    FXML.save(writer, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     return writer.FBytes;
 }
 
@@ -113,7 +130,7 @@ void TXMLIniFileOstrel::UpdateFile()
     if (!FModified || FFileName.isEmpty())
         return;
     QString error;
-    if (!WriteFileAtomically(FFileName, SaveToBytes(), {}, &error))
+    if (!WriteFileAtomically(saveTarget(FFileName), SaveToBytes(), {}, &error))
         throw EXmlError(error);
     FModified = false;
 }
