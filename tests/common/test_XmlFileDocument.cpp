@@ -128,8 +128,8 @@ TEST_F(XmlFileDocumentTest, NodeOperationsUseTheFirstOfTwinsAndAppendAtTheEnd)
     EXPECT_FALSE(store->CreateNodeOrExists(QString()));
     QStringList names{QStringLiteral("kept")};
     store->GetNodeNames(names);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("kept"), QStringLiteral("b"), QStringLiteral("a"),
-                                  QStringLiteral("b")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("kept"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(store->ChildNodesCount(), 3);
     EXPECT_EQ(NodeName(store->ChildNodes(2)), QStringLiteral("b"));
     EXPECT_THROW(store->ChildNodes(3), EXmlError);
@@ -162,7 +162,9 @@ TEST_F(XmlFileDocumentTest, SavingKeepsTheFileModeAndFollowsALink)
     TXMLIniFileOstrel(link).WriteInteger(QStringLiteral("n"), 5);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(readAll(target).contains("<n Type=\"int\">5</n>"));
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
