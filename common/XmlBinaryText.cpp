@@ -1,6 +1,7 @@
 #include "XmlValueText.h"
 
 #include "Errors.h"
+#include "HexText.h"
 
 namespace
 {
@@ -16,24 +17,12 @@ QStringView trimControls(QStringView piece)
     return piece;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // The low 8 bits of a hexadecimal number of any length.
 char lowByteOf(QStringView piece)
 {
     unsigned value = 0;
     for (QChar c : piece) {
-        const int digit = hexValue(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0)
             throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal byte").arg(piece.toString()));
         value = ((value << 4) | static_cast<unsigned>(digit)) & 0xFFu;

@@ -4,21 +4,10 @@
 #include <limits>
 
 #include "Errors.h"
+#include "HexText.h"
 
 namespace
 {
-int digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 bool isDecimalDigits(QStringView text)
 {
     for (QChar c : text) {
@@ -35,7 +24,7 @@ bool parseMagnitude(QStringView digits, int base, std::uint64_t limit, std::uint
         return false;
     magnitude = 0;
     for (QChar c : digits) {
-        const int digit = digitValue(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0 || digit >= base || magnitude > (limit - static_cast<std::uint64_t>(digit)) / base)
             return false;
         magnitude = magnitude * base + static_cast<std::uint64_t>(digit);
@@ -64,10 +53,10 @@ bool isFloatShape(QStringView text)
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         ++i;
     qsizetype digits = 0;
-    for (; i < text.size() && digitValue(text[i]) >= 0 && digitValue(text[i]) < 10; ++i)
+    for (; i < text.size() && HexDigitValue(text[i]) >= 0 && HexDigitValue(text[i]) < 10; ++i)
         ++digits;
     if (i < text.size() && text[i] == QLatin1Char('.')) {
-        for (++i; i < text.size() && digitValue(text[i]) >= 0 && digitValue(text[i]) < 10; ++i)
+        for (++i; i < text.size() && HexDigitValue(text[i]) >= 0 && HexDigitValue(text[i]) < 10; ++i)
             ++digits;
     }
     if (digits == 0)
@@ -77,7 +66,7 @@ bool isFloatShape(QStringView text)
         if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
             ++i;
         const qsizetype start = i;
-        while (i < text.size() && digitValue(text[i]) >= 0 && digitValue(text[i]) < 10)
+        while (i < text.size() && HexDigitValue(text[i]) >= 0 && HexDigitValue(text[i]) < 10)
             ++i;
         if (i == start)
             return false;

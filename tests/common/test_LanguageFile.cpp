@@ -8,31 +8,20 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 namespace
 {
-QStringList& qtWarnings()
-{
-    static QStringList warnings;
-    return warnings;
-}
-
-void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        qtWarnings().append(message);
-}
-
 class LanguageFileTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        qtWarnings().clear();
-        previousHandler = qInstallMessageHandler(recordWarnings);
+        recorder = std::make_unique<TQtWarningRecorder>();
         SetMessageDlgHook([this](const TMessageDlgRequest& request) {
             boxes.append(request);
             return mrOk;
@@ -42,8 +31,8 @@ protected:
     void TearDown() override
     {
         SetMessageDlgHook({});
-        qInstallMessageHandler(previousHandler);
-        EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(recorder->warnings().isEmpty()) << recorder->warnings().join(QLatin1Char('\n')).toStdString();
+        recorder.reset();
     }
 
     void writeFile(const QByteArray& content)
@@ -65,7 +54,7 @@ protected:
     QTemporaryDir dir;
     QString file;
     QList<TMessageDlgRequest> boxes;
-    QtMessageHandler previousHandler = nullptr;
+    std::unique_ptr<TQtWarningRecorder> recorder;
 };
 } // namespace
 

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -35,29 +37,13 @@ bool isTranslated(const QString& text)
     return false;
 }
 
-QStringList& qtWarnings()
-{
-    static QStringList warnings;
-    return warnings;
-}
-
-void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    // The offscreen platform's own remark on every fixed-size dialog.
-    if (message.contains(QLatin1String("propagateSizeHints")))
-        return;
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        qtWarnings().append(message);
-}
-
 class LanguageSampleTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(LanguageFilePath())) << LanguageFilePath().toStdString();
-        qtWarnings().clear();
-        previousHandler = qInstallMessageHandler(recordWarnings);
+        recorder = std::make_unique<TQtWarningRecorder>();
         SetMessageDlgHook([this](const TMessageDlgRequest& request) {
             messages.append(request.Msg);
             return mrOk;
@@ -66,8 +52,8 @@ protected:
     void TearDown() override
     {
         SetMessageDlgHook({});
-        qInstallMessageHandler(previousHandler);
-        EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(recorder->warnings().isEmpty()) << recorder->warnings().join(QLatin1Char('\n')).toStdString();
+        recorder.reset();
     }
 
     // Every designed text of the window is Japanese and has the room it needs.
@@ -113,7 +99,7 @@ protected:
     }
 
     QStringList messages;
-    QtMessageHandler previousHandler = nullptr;
+    std::unique_ptr<TQtWarningRecorder> recorder;
 };
 } // namespace
 
