@@ -13,6 +13,8 @@
 #include "SetTimestampFormUnit.h"
 #include "SetupFormUnit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -38,9 +40,10 @@ TGuidInputForm::TGuidInputForm(QWidget* parent)
     ui->OpenButton->setAutoDefault(true);
     ui->ExitButton->setAutoDefault(true);
     connectHandlers();
-    arrangeWindow();
     SetApplicationMainForm(this);
     FormCreate();
+    // After the language file: translated texts may need another height or a wider window.
+    arrangeWindow();
 }
 
 TGuidInputForm::~TGuidInputForm()
@@ -66,9 +69,11 @@ void TGuidInputForm::connectHandlers()
 void TGuidInputForm::arrangeWindow()
 {
     // The window keeps the height its contents need at any font and scale; only its width may change.
-    resize(615, sizeHint().height());
+    // Translated texts may need more than the designed widths; the window then widens.
+    const int minimumWidth = std::max(400, minimumSizeHint().width());
+    resize(std::max(615, minimumWidth), sizeHint().height());
     setFixedHeight(sizeHint().height());
-    setMinimumWidth(400);
+    setMinimumWidth(minimumWidth);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }

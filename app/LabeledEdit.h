@@ -8,6 +8,8 @@
 class TLabeledEdit : public QLineEdit
 {
     Q_OBJECT
+    // The language file reaches the caption through this property.
+    Q_PROPERTY(QLabel* EditLabel READ EditLabel)
 
 public:
     explicit TLabeledEdit(QWidget* parent = nullptr);

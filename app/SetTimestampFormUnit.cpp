@@ -84,9 +84,10 @@ TSetTimestampForm::TSetTimestampForm(const std::shared_ptr<TEvernoteFinder>& fin
     ui->RecognitionDateListView->setColumnWidth(1, ColumnWidth(ui->RecognitionDateListView, WidestDateText()));
     ui->RecognitionTimeListView->setColumnWidth(1,
                                                 ColumnWidth(ui->RecognitionTimeListView, QStringLiteral("00:00:00")));
-    setFixedSize(size().expandedTo(minimumSizeHint()));
     ConnectHandlers();
     LoadLanguageForm(this, LanguageFilePath(), QString());
+    // Fixed only now, so that translated texts that need more room widen the window.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 TSetTimestampForm::~TSetTimestampForm() = default;

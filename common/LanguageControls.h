@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QTreeWidget;
+class QWidget;
+
+// How the language file sees a Qt form: its controls nested as they are placed on each other, its menus,
+// and the texts that it may replace. Widgets that Qt adds only to lay a form out (a main window's central
+// widget, plain container widgets, Qt's own inner widgets) are looked through, and a labeled edit's caption
+// label belongs to its edit.
+
+// The controls placed directly on parent (the form or one of its controls), in creation order.
+QList<QWidget*> LanguageControlsOf(QWidget* form, QWidget* parent);
+// The form's menu bars and pop-up menus, sub-menus excluded.
+QList<QWidget*> LanguageMenusOf(QWidget* form);
+
+// One item of a menu bar or menu; separators are listed too.
+struct TLanguageMenuItem
+{
+    QString Name;
+    QAction* Action = nullptr;
+    // The item's own menu, or null.
+    QWidget* SubMenu = nullptr;
+};
+QList<TLanguageMenuItem> LanguageMenuItemsOf(QWidget* menu);
+
+// The text behind "Caption", "Text" or "Hint", or nothing when the widget has no such text.
+std::optional<QString> LanguageText(QWidget* widget, const QString& propertyName);
+void SetLanguageText(QWidget* widget, const QString& propertyName, const QString& value);
+
+// The caption label of a labeled edit, or null when the widget is none.
+QLabel* LabeledEditLabel(QWidget* widget);
+// Whether the widget is a radio group (a widget of a class named TRadioGroup with a QStringList "Items").
+bool IsRadioGroup(QWidget* widget);
+QStringList RadioGroupItems(QWidget* widget);
+void SetRadioGroupItems(QWidget* widget, const QStringList& items);
+// The column captions of a list view, first column first.
+QStringList ColumnCaptions(QTreeWidget* listView);

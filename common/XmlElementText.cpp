@@ -1,0 +1,75 @@
+#include "XmlElementText.h"
+
+#include <QList>
+
+#include "Errors.h"
+
+namespace
+{
+bool inRange(char32_t c, char32_t low, char32_t high)
+{
+    return c >= low && c <= high;
+}
+
+bool isNameStartChar(char32_t c)
+{
+    return c == ':' || c == '_' || inRange(c, 'A', 'Z') || inRange(c, 'a', 'z') || inRange(c, 0xC0, 0xD6) ||
+           inRange(c, 0xD8, 0xF6) || inRange(c, 0xF8, 0x2FF) || inRange(c, 0x370, 0x37D) || inRange(c, 0x37F, 0x1FFF) ||
+           inRange(c, 0x200C, 0x200D) || inRange(c, 0x2070, 0x218F) || inRange(c, 0x2C00, 0x2FEF) ||
+           inRange(c, 0x3001, 0xD7FF) || inRange(c, 0xF900, 0xFDCF) || inRange(c, 0xFDF0, 0xFFFD) ||
+           inRange(c, 0x10000, 0xEFFFF);
+}
+
+bool isNameChar(char32_t c)
+{
+    return isNameStartChar(c) || c == '-' || c == '.' || inRange(c, '0', '9') || c == 0xB7 ||
+           inRange(c, 0x300, 0x36F) || inRange(c, 0x203F, 0x2040);
+}
+
+// The element's only child when it is a text or CDATA node; a null node when it has no child.
+pugi::xml_node textChild(pugi::xml_node element)
+{
+    const pugi::xml_node first = element.first_child();
+    if (!first)
+        return first;
+    const bool isText = first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata;
+    if (!isText || first.next_sibling())
+        throw EXmlError(QStringLiteral("Element \"%1\" holds more than a text").arg(QString::fromUtf8(element.name())));
+    return first;
+}
+} // namespace
+
+bool IsValidXmlName(const QString& name)
+{
+    const QList<uint> codePoints = name.toUcs4();
+    if (codePoints.isEmpty() || !isNameStartChar(codePoints.front()))
+        return false;
+    for (uint c : codePoints) {
+        if (!isNameChar(c))
+            return false;
+    }
+    return true;
+}
+
+QString ElementText(pugi::xml_node element)
+{
+    const pugi::xml_node text = textChild(element);
+    return text ? QString::fromUtf8(text.value()) : QString();
+}
+
+void SetElementText(pugi::xml_node element, const QString& text)
+{
+    pugi::xml_node child = textChild(element);
+    if (child && child.type() != pugi::node_pcdata) {
+        element.remove_child(child);
+        child = pugi::xml_node();
+    }
+    if (text.isEmpty()) {
+        if (child)
+            element.remove_child(child);
+        return;
+    }
+    if (!child)
+        child = element.append_child(pugi::node_pcdata);
+    child.set_value(text.toUtf8().constData());
+}
