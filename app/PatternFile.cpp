@@ -1,10 +1,10 @@
 #include "PatternFile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include "AtomicFile.h"
 #include "Errors.h"
+#include "RegularFileRead.h"
 
 namespace
 {
@@ -13,14 +13,15 @@ const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 
 std::optional<QStringList> ReadPatternLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray data;
+    QString error;
+    const TFileReadStatus status = ReadRegularFile(path, data, &error);
+    if (status == TFileReadStatus::Missing) {
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ETemprilError(QStringLiteral("Cannot read \"") + path + QStringLiteral("\": ") + file.errorString());
+    if (status != TFileReadStatus::Ok) {
+        throw ETemprilError(error);
     }
-    QByteArray data = file.readAll();
     if (data.startsWith(ByteOrderMark)) {
         data.remove(0, ByteOrderMark.size());
     }
