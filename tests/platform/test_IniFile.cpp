@@ -203,6 +203,7 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBackAsWritten)
         {QStringLiteral("\v5"), k, v},
         {QStringLiteral("a]b"), QStringLiteral("K]"), QStringLiteral("=\"v")},
         {QStringLiteral("\U0001F600"), QStringLiteral("K;"), QStringLiteral("'v\"")},
+        {QStringLiteral("\uFEFF5"), QStringLiteral("\uFEFFK"), QStringLiteral("\uFEFFv")},
         {S, k, QString()},
     };
     for (const Case& c : taken) {
