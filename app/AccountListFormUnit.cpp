@@ -46,6 +46,15 @@ QString AccountName(const TEvernoteFinder& finder, const TEvernoteOAuthResultAna
     return AccountStateAuthFailedText();
 }
 
+// The account store's section of a listed connection: the one it was loaded from, else its user id.
+QString StoredSectionOf(const TEvernoteFinder& finder)
+{
+    const QString section = finder.RuDuduzuValues().Values(StoredSectionValueName());
+    if (!section.isEmpty())
+        return section;
+    return TEvernoteOAuthResultAnalysis(finder.RuDuduzuValues().Values(RawName)).Values(QStringLiteral("edam_userId"));
+}
+
 void ShowStoreError(const std::exception& error)
 {
     MessageDlgCenter(QStringLiteral("The account store could not be written.\r\n") + QString::fromUtf8(error.what()),
@@ -158,14 +167,18 @@ std::shared_ptr<TEvernoteFinder> TAccountListForm::SelectedFinder() const
 
 void TAccountListForm::pop_OpenAuthUrlClick()
 {
-    if (MessageDlgCenter(OAuthStartText(), TMsgDlgType::mtInformation, mbOK | mbCancel) == mrOk)
-        FCustomScheme.OpenUrl();
+    if (MessageDlgCenter(OAuthStartText(), TMsgDlgType::mtInformation, mbOK | mbCancel) != mrOk)
+        return;
+    FAuthorizationStarted = true;
+    FCustomScheme.OpenUrl();
 }
 
 void TAccountListForm::pop_CopyAuthUrlClick()
 {
-    if (MessageDlgCenter(OAuthUrlCopyText(), TMsgDlgType::mtInformation, mbOK | mbCancel) == mrOk)
-        QGuiApplication::clipboard()->setText(FCustomScheme.Url());
+    if (MessageDlgCenter(OAuthUrlCopyText(), TMsgDlgType::mtInformation, mbOK | mbCancel) != mrOk)
+        return;
+    FAuthorizationStarted = true;
+    QGuiApplication::clipboard()->setText(FCustomScheme.Url());
 }
 
 void TAccountListForm::ReleaseButtonClick()
@@ -180,9 +193,8 @@ void TAccountListForm::ReleaseButtonClick()
     // A hand-back handled while the question was open may have replaced this connection.
     if (FFinderList->IndexOf(finder.get()) < 0)
         return;
-    const TEvernoteOAuthResultAnalysis analysis(finder->RuDuduzuValues().Values(RawName));
     try {
-        EraseStoredAccount(analysis.Values(QStringLiteral("edam_userId")));
+        EraseStoredAccount(StoredSectionOf(*finder));
     } catch (const std::exception& error) {
         ShowStoreError(error);
         return;
@@ -194,11 +206,13 @@ void TAccountListForm::ReleaseButtonClick()
 
 void TAccountListForm::TemprilExecuteMacro(const QStringList& Msg)
 {
-    if (Msg.isEmpty())
+    // Any web page can send the browser to a tempril: address: only an authorization that this dialog
+    // started is taken, and only one that names a note store reached over TLS.
+    if (Msg.isEmpty() || !FAuthorizationStarted)
         return;
     const TEvernoteOAuthResultAnalysis analysis(Msg.first());
     const QString idText = analysis.Values(QStringLiteral("edam_userId"));
-    if (!IsAccountUserIdText(idText))
+    if (!IsAccountUserIdText(idText) || !IsSecureNoteStoreUrl(analysis.StoreUrl()))
         return;
     FAccountModified = true;
     if (!StoreHandBack(idText, analysis))

@@ -35,6 +35,7 @@ public:
 
     void RefreshAccountList();
     // One hand-back: line 1 is the address that carries the authorization's result; other lines do not count.
+    // Taken only after the dialog opened or copied the authorization page's address.
     void TemprilExecuteMacro(const QStringList& Msg);
     void pop_OpenAuthUrlClick();
     void pop_CopyAuthUrlClick();
@@ -63,6 +64,8 @@ private:
     // The connection each row shows; a row does not keep its connection alive.
     QList<std::weak_ptr<TEvernoteFinder>> FRowFinders;
     bool FAccountModified = false;
+    // Set once the authorization page was opened or its address copied; hand-backs before that are ignored.
+    bool FAuthorizationStarted = false;
 };
 
 // Shows the Accounts dialog over the main window and returns whether an account was added or erased.

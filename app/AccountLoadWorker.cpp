@@ -1,5 +1,6 @@
 #include "AccountLoadWorker.h"
 
+#include "AccountStore.h"
 #include "EnTimestampConst.h"
 #include "EvernoteFinderList.h"
 #include "RuDuduzuUtils.h"
@@ -40,6 +41,7 @@ bool TAccountLoadWorker::LoadSection(const QString& section)
     const TEvernoteOAuthResultAnalysis analysis(RawStr);
     auto EvernoteFinder = std::make_shared<TEvernoteFinder>(analysis.Token(), analysis.StoreUrl());
     EvernoteFinder->RuDuduzuValues().SetValue(QStringLiteral("Raw"), analysis.RawData());
+    EvernoteFinder->RuDuduzuValues().SetValue(StoredSectionValueName(), section);
     if (!FList->AddInGeneration(FGeneration, EvernoteFinder))
         return false;
     if (analysis.TokenAnalysis().ExpirationTime() > Now() && EvernoteFinder->AuthToken()) {
@@ -58,7 +60,13 @@ bool TAccountLoadWorker::ReadRawOnUiThread(const QString& section, QString& rawS
     auto result = std::make_shared<QString>();
     const bool ran = FSyncCall.Run([result, section] {
         const QString stored = TIniFile(AccountFilePath()).ReadString(section, QStringLiteral("Raw"), QString());
-        *result = DecryptAccountText(stored, QString());
+        try {
+            *result = DecryptAccountText(stored, QString());
+        } catch (const EConvertError&) {
+            // A damaged value (cut short, not hexadecimal) is an account that decrypts to nothing: it is listed
+            // and can be erased, and the accounts stored after it still load.
+            result->clear();
+        }
     });
     rawStr = *result;
     return ran;

@@ -21,7 +21,7 @@ std::optional<QString> ReadPatternText(const QString& path)
     case TFileReadStatus::Missing:
         return std::nullopt;
     default:
-        throw ETemprilError(QStringLiteral("Cannot read \"") + path + QStringLiteral("\": ") + error);
+        throw ETemprilError(error);
     }
     if (data.startsWith(ByteOrderMark)) {
         data.remove(0, ByteOrderMark.size());

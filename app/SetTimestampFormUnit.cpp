@@ -111,12 +111,12 @@ void TSetTimestampForm::ConnectHandlers()
 bool TSetTimestampForm::LoadNote()
 {
     TWaitCursor cursor;
-    const TIniFile settings = OpenSettingsFile();
-    const bool alwaysCreatedEqUpdated =
-        settings.ReadBool(SettingsSection, QStringLiteral("AlwaysCreatedEqUpdated"), false);
-    ui->PastDateOnlyCheckBox->setChecked(settings.ReadBool(SettingsSection, QStringLiteral("PastDateOnly"), false));
+    bool alwaysCreatedEqUpdated = false;
     bool loaded = false;
     try {
+        const TIniFile settings = OpenSettingsFile();
+        alwaysCreatedEqUpdated = settings.ReadBool(SettingsSection, QStringLiteral("AlwaysCreatedEqUpdated"), false);
+        ui->PastDateOnlyCheckBox->setChecked(settings.ReadBool(SettingsSection, QStringLiteral("PastDateOnly"), false));
         loaded = FetchAndShowNote();
     } catch (...) {
         // Whatever went wrong, the user learns only that the note could not be loaded.

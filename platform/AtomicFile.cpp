@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +81,38 @@ void syncFolder(const QByteArray& path)
     }
 }
 
+// Where a write of path lands: path itself, or the file its chain of symbolic links ends at, so a link (a
+// settings file linked into a dotfiles folder) stays a link and its target changes. A link's target may be
+// missing; it is then created. False with errno set on a loop or a link that cannot be read.
+bool resolveLinks(QByteArray& path)
+{
+    // The system's own limit on links followed in one path.
+    constexpr int MaxHops = 40;
+    for (int hop = 0; hop <= MaxHops; ++hop) {
+        struct stat st = {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (length < 0) {
+            return false;
+        }
+        if (length >= link.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link.truncate(length);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            link.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 bool fail(QString* error, const QString& text, const QByteArray& tempPath, int fd)
 {
     const int saved = errno;
@@ -99,7 +132,10 @@ bool fail(QString* error, const QString& text, const QByteArray& tempPath, int f
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAtomicWriteMode& mode, QString* error)
 {
-    const QByteArray target = QFile::encodeName(path);
+    QByteArray target = QFile::encodeName(path);
+    if (!resolveLinks(target)) {
+        return fail(error, systemError(QStringLiteral("Cannot follow the link"), path), {}, -1);
+    }
     const TTargetMode bits = targetMode(target, mode);
     QByteArray temp;
     const int fd = openBeside(target, bits.OpenMode, temp);

@@ -16,6 +16,8 @@ struct TAtomicWriteMode
 
 // Replaces the file at path by data so that a crash or a kill at any moment leaves either the old file or
 // the new one: the data goes into a new file beside it, is flushed to the disk and is then renamed over it.
-// False on failure, with the reason in error when given; the old file is then untouched.
+// When path is a symbolic link (or a chain of them), its final target is replaced the same way, beside it in
+// its own folder, and the link stays. False on failure, with the reason in error when given; the old file is
+// then untouched.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAtomicWriteMode& mode = {},
                          QString* error = nullptr);

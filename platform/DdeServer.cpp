@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,8 +25,11 @@ QString SystemError(const char* what)
 } // namespace
 
 TDdeServer::TDdeServer(const QString& service, const QString& topic, QObject* parent)
-    : QObject(parent), FService(service), FTopic(topic)
+    : QObject(parent), FService(service), FTopic(topic), FRetryTimer(new QTimer(this))
 {
+    FRetryTimer->setSingleShot(true);
+    FRetryTimer->setInterval(AcceptRetryMs);
+    connect(FRetryTimer, &QTimer::timeout, this, &TDdeServer::ResumeAccepting);
 }
 
 TDdeServer::~TDdeServer()
@@ -73,6 +77,7 @@ bool TDdeServer::Listen()
 
 void TDdeServer::Close()
 {
+    FRetryTimer->stop();
     delete FNotifier;
     FNotifier = nullptr;
     if (FFd >= 0) {
@@ -85,21 +90,57 @@ void TDdeServer::Close()
 
 void TDdeServer::AcceptPending()
 {
-    for (;;) {
-        const int fd = ::accept4(FFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0 && errno == EINTR)
-            continue;
-        if (fd < 0)
-            return;
-        if (!DdeSocket::PeerIsSameUser(fd)) {
-            ::close(fd);
-            continue;
-        }
-        const QPointer<TDdeServer> self(this);
-        auto deliver = [self](const QStringList& lines) {
-            QMetaObject::invokeMethod(
-                self, [self, lines] { emit self->RequestReceived(lines); }, Qt::QueuedConnection);
-        };
-        new TDdeServerConnection(fd, std::move(deliver), ConnectionTimeoutMs, this);
+    while (FNotifier && FNotifier->isEnabled() && AcceptOne()) {
     }
+}
+
+// Accepts one waiting connection; false when there is none to take now.
+bool TDdeServer::AcceptOne()
+{
+    if (FConnections >= MaxConnections) {
+        // The others wait in the listening queue until a connection ends.
+        FNotifier->setEnabled(false);
+        return false;
+    }
+    const int fd = ::accept4(FFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED)
+            return true;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            PauseAccepting();
+        return false;
+    }
+    if (!DdeSocket::PeerIsSameUser(fd)) {
+        ::close(fd);
+        return true;
+    }
+    const QPointer<TDdeServer> self(this);
+    auto deliver = [self](const QStringList& lines) {
+        QMetaObject::invokeMethod(
+            self, [self, lines] { emit self->RequestReceived(lines); }, Qt::QueuedConnection);
+    };
+    auto* connection = new TDdeServerConnection(fd, std::move(deliver), ConnectionTimeoutMs, this);
+    ++FConnections;
+    connect(connection, &QObject::destroyed, this, &TDdeServer::ConnectionEnded);
+    return true;
+}
+
+void TDdeServer::PauseAccepting()
+{
+    // Out of descriptors or memory: the connection stays waiting and the socket readable, so the notifier
+    // would fire again at once.
+    FNotifier->setEnabled(false);
+    FRetryTimer->start();
+}
+
+void TDdeServer::ResumeAccepting()
+{
+    if (FNotifier && FConnections < MaxConnections && !FRetryTimer->isActive())
+        FNotifier->setEnabled(true);
+}
+
+void TDdeServer::ConnectionEnded()
+{
+    --FConnections;
+    ResumeAccepting();
 }

@@ -7,11 +7,15 @@
 #include <QStringList>
 
 class QSocketNotifier;
+class QTimer;
 
 // The serving end of local execute requests for one service and topic. It listens inside the thread's event
 // loop (modal loops included) and delivers each request's lines with RequestReceived, queued, so a handler
 // may open dialogs or delete the server. Only processes of the same user are served; a request is
-// acknowledged once it has arrived whole, and one larger than DdeRequest::MaxBytes is refused unread.
+// acknowledged once it has arrived whole, and one larger than DdeRequest::MaxBytes is refused unread. At most
+// MaxConnections connections are served at once; further ones wait in the listening queue until one ends.
+// When the process is out of descriptors, accepting pauses for AcceptRetryMs instead of being retried at
+// once, since the waiting connection keeps the socket readable.
 class TDdeServer : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,8 @@ public:
 
     // How long a connection may take to deliver its request.
     static constexpr int ConnectionTimeoutMs = 10000;
+    static constexpr int MaxConnections = 16;
+    static constexpr int AcceptRetryMs = 250;
 
 signals:
     void RequestReceived(const QStringList& lines);
@@ -37,6 +43,10 @@ signals:
 private:
     bool Fail(const QString& error);
     void AcceptPending();
+    bool AcceptOne();
+    void PauseAccepting();
+    void ResumeAccepting();
+    void ConnectionEnded();
 
     QString FService;
     QString FTopic;
@@ -45,4 +55,6 @@ private:
     TProcessLock FLock;
     int FFd = -1;
     QSocketNotifier* FNotifier = nullptr;
+    QTimer* FRetryTimer;
+    int FConnections = 0;
 };

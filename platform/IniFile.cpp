@@ -1,25 +1,20 @@
 #include "IniFile.h"
 
-#include <QFile>
-
 #include "AtomicFile.h"
 #include "FormatSettings.h"
+#include "IniEntry.h"
 #include "IniText.h"
+#include "RegularFileRead.h"
 
 namespace
 {
-bool hasLineBreak(const QString& text)
+void checkEntry(const QString& section, const QString& ident, const QString& value)
 {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.contains(QChar(0));
-}
-
-void checkNames(const QString& section, const QString& ident, const QString& value)
-{
-    const QString key = ident.trimmed();
-    if (section.trimmed().isEmpty() || key.isEmpty() || hasLineBreak(section) || hasLineBreak(ident) ||
-        hasLineBreak(value) || ident.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('[')) ||
-        key.startsWith(QLatin1Char(';'))) {
-        throw EIniFileError(QStringLiteral("The INI file cannot hold this name or value"));
+    if (!IniSectionNameReadsBack(section) || !IniKeyNameReadsBack(ident)) {
+        throw EIniFileError(QStringLiteral("The INI file cannot hold this name"));
+    }
+    if (!IniValueReadsBack(value)) {
+        throw EIniFileError(QStringLiteral("The INI file cannot hold this value so that it reads back whole"));
     }
 }
 
@@ -74,26 +69,20 @@ TIniFile::TIniFile(const QString& fileName, TAccess access) : FFileName(fileName
 
 QByteArray TIniFile::load() const
 {
-    QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
+    // Whatever cannot be read (a FIFO, a device, a file far too large) reads as no file.
+    QByteArray data;
+    ReadRegularFile(FFileName, data);
+    return data;
 }
 
 QByteArray TIniFile::loadForChange() const
 {
     // A file that exists but cannot be read must not be replaced by one that holds only the new value.
-    QFile file(FFileName);
-    if (!file.exists()) {
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EIniFileError(QStringLiteral("Cannot read \"") + FFileName + QStringLiteral("\": ") + file.errorString());
-    }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EIniFileError(QStringLiteral("Cannot read \"") + FFileName + QStringLiteral("\": ") + file.errorString());
+    QByteArray data;
+    QString error;
+    const TFileReadStatus status = ReadRegularFile(FFileName, data, &error);
+    if (status != TFileReadStatus::Ok && status != TFileReadStatus::Missing) {
+        throw EIniFileError(error);
     }
     return data;
 }
@@ -134,9 +123,9 @@ QStringList TIniFile::ReadSections() const
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    checkNames(section, ident, value);
+    checkEntry(section, ident, value);
     TIniText text(loadForChange());
-    text.SetValue(section.trimmed(), ident.trimmed(), value);
+    text.SetValue(section, ident, value);
     save(text.Data());
 }
 

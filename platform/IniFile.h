@@ -17,7 +17,8 @@ public:
 // every write replaces it whole and atomically (see WriteFileAtomically), so an interrupted write leaves the
 // old file or the new one. Section order is kept, a rewritten key keeps its place, a new key goes after the
 // last key of its section and a new section at the end. A value reads back as at most 2,047 characters.
-// A missing or unreadable file reads as empty.
+// Only a regular file of at most DefaultFileReadCap bytes is read, without blocking; a missing or unreadable
+// file, or anything else in its place, reads as empty. A write goes through a symbolic link to its target.
 class TIniFile
 {
 public:
@@ -44,8 +45,8 @@ public:
     // The section names in file order, each once.
     QStringList ReadSections() const;
 
-    // The writers raise EIniFileError when the file cannot be written, and when a name or value would break
-    // the file's lines (a line break anywhere, "=" in a key, an empty name).
+    // The writers raise EIniFileError when the file exists but cannot be read or written, and when a name or
+    // value would not read back as written (see IniEntry.h): the file is then left as it was.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, int value);
     // "1" or "0".

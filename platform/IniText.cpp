@@ -1,6 +1,7 @@
 #include "IniText.h"
 
 #include <QSet>
+#include <QStringDecoder>
 
 #include <utility>
 #include <vector>
@@ -93,9 +94,17 @@ private:
     qsizetype FPos;
 };
 
+// The text of a name or value. Unlike QString::fromUtf8, a U+FEFF at its start is kept: only the file's own
+// first bytes can be a byte-order mark, and TLineReader skips those.
+QString decoded(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 bool sameName(QByteArrayView stored, const QString& wanted)
 {
-    return QString::fromUtf8(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+    return decoded(stored).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 QString unquoted(QByteArrayView value)
@@ -103,7 +112,7 @@ QString unquoted(QByteArrayView value)
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         value = value.sliced(1, value.size() - 2);
     }
-    return QString::fromUtf8(value);
+    return decoded(value);
 }
 
 // What a search of the first section of a name found: whether it exists, the line after which a new key
@@ -162,7 +171,7 @@ QStringList TIniText::Sections() const
     TLine line;
     while (reader.Next(line)) {
         if (line.Kind == TLineKind::Section) {
-            const QString name = QString::fromUtf8(line.Name);
+            const QString name = decoded(line.Name);
             const QString folded = name.toCaseFolded();
             if (!seen.contains(folded)) {
                 seen.insert(folded);

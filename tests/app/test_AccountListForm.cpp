@@ -77,13 +77,22 @@ protected:
         TMutexCheck::ResetPlatform();
     }
 
-    void OpenDialog()
+    // Opens the dialog; unless told otherwise, the user then starts an authorization with Add, as a
+    // hand-back is taken only after that.
+    void OpenDialog(bool startAuthorization = true)
     {
         dialog = std::make_unique<TAccountListForm>(list, *scheme);
         dialog->show();
         view = dialog->findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
         releaseButton = dialog->findChild<QPushButton*>(QStringLiteral("ReleaseButton"));
-        ASSERT_TRUE(view && releaseButton);
+        addButton = dialog->findChild<QToolButton*>(QStringLiteral("AddButton"));
+        ASSERT_TRUE(view && releaseButton && addButton);
+        if (startAuthorization) {
+            addButton->click();
+            ASSERT_EQ(opened, QStringList{RelayUrl});
+            questions.clear();
+            opened.clear();
+        }
     }
 
     void HandBack(const QString& idText, const QString& token)
@@ -117,6 +126,7 @@ protected:
     std::unique_ptr<TAccountListForm> dialog;
     QTreeWidget* view = nullptr;
     QPushButton* releaseButton = nullptr;
+    QToolButton* addButton = nullptr;
     QList<TMessageDlgRequest> questions;
     std::function<void()> onQuestion;
     int answer = mrOk;
@@ -170,6 +180,75 @@ TEST_F(AccountListFormTest, HandBacksWithoutAUserIdAboveZeroChangeNothing)
     EXPECT_EQ(list->Count(), 0);
     EXPECT_FALSE(QFile::exists(AccountFilePath()));
     EXPECT_TRUE(questions.isEmpty());
+}
+
+// A web page can send the browser to a tempril: address at any time: the dialog takes a hand-back only once
+// the user has started an authorization from it, and only one whose note store is reached over TLS.
+TEST_F(AccountListFormTest, HandBacksAreTakenOnlyForAnAuthorizationTheDialogStarted)
+{
+    const QString token = service.AddUser(5, "five");
+    const QString handBack = AccountService::HandBack(QStringLiteral("5"), token);
+    OpenDialog(false);
+    dialog->TemprilExecuteMacro({handBack});
+    answer = mrCancel;
+    addButton->click();
+    dialog->findChild<QAction*>(QStringLiteral("pop_CopyAuthUrl"))->trigger();
+    dialog->TemprilExecuteMacro({handBack});
+    EXPECT_FALSE(dialog->AccountModified());
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_FALSE(QFile::exists(AccountFilePath()));
+
+    answer = mrOk;
+    dialog->findChild<QAction*>(QStringLiteral("pop_CopyAuthUrl"))->trigger();
+    const QString attacker = QStringLiteral("tempril://oauth?oauth_token=") + token +
+                             QStringLiteral("&edam_userId=5&edam_shard=s1&edam_noteStoreUrl=");
+    for (const QString& storeUrl :
+         {QStringLiteral("http://127.0.0.1:9/shard/s1/notestore"), QStringLiteral("https:///x"),
+          QStringLiteral("ftp://notes.tempril.test/"), QStringLiteral("javascript:x"), QString()})
+        dialog->TemprilExecuteMacro({attacker + storeUrl});
+    EXPECT_FALSE(dialog->AccountModified());
+    EXPECT_FALSE(QFile::exists(AccountFilePath()));
+    EXPECT_TRUE(service.Service.Requests().empty()) << "nothing is sent anywhere";
+
+    dialog->TemprilExecuteMacro({handBack});
+    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("5")});
+    EXPECT_TRUE(list->Items(0)->Enable());
+}
+
+// The store trims the blanks around a section name: " 5" would be written into account 5's section.
+TEST_F(AccountListFormTest, AUserIdWithBlanksDoesNotReplaceAnotherAccount)
+{
+    const QString token = service.AddUser(5, "five");
+    HandBack(QStringLiteral("5"), token);
+    const QString stored = TIniFile(AccountFilePath()).ReadString(QStringLiteral("5"), QStringLiteral("Raw"), {});
+    for (const QString& id : {QStringLiteral(" 5"), QStringLiteral("5 "), QStringLiteral("\t5")})
+        HandBack(id, service.AddUser(5, "five"));
+    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(list->Items(0)->IFToken(), token);
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadString(QStringLiteral("5"), QStringLiteral("Raw"), {}), stored);
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+// A stored value longer than the store reads back would come back cut and never load again.
+TEST_F(AccountListFormTest, AHandBackTooLongToReadBackIsRefusedWithAnError)
+{
+    HandBack(QStringLiteral("1"), service.AddUser(1, "one"));
+    const QByteArray before = [] {
+        QFile store(AccountFilePath());
+        return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
+    }();
+    const QString token = service.AddUser(2, "two");
+    // 991 bytes of parameter text is the most whose encrypted digits read back whole.
+    const QString padding = QStringLiteral("&x=") + QString(991, QLatin1Char('p'));
+    dialog->TemprilExecuteMacro({AccountService::HandBack(QStringLiteral("2"), token) + padding});
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.at(0).DlgType, TMsgDlgType::mtError);
+    EXPECT_TRUE(questions.at(0).Msg.startsWith(QStringLiteral("The account store could not be written.")));
+    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("1")});
+    QFile store(AccountFilePath());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(store.readAll(), before) << "nothing of the refused account is written";
 }
 
 TEST_F(AccountListFormTest, OnlyTheFirstLineCounts)
@@ -276,8 +355,6 @@ TEST_F(AccountListFormTest, EraseLeavesAConnectionReplacedWhileTheQuestionWasOpe
 
 TEST_F(AccountListFormTest, AddOpensOrCopiesTheAuthorizationPageAfterTheNotice)
 {
-    auto* addButton = dialog->findChild<QToolButton*>(QStringLiteral("AddButton"));
-    ASSERT_TRUE(addButton);
     EXPECT_EQ(addButton->popupMode(), QToolButton::MenuButtonPopup);
     ASSERT_TRUE(addButton->menu());
     EXPECT_EQ(addButton->menu()->defaultAction()->objectName(), QStringLiteral("pop_OpenAuthUrl"));
@@ -346,6 +423,7 @@ TEST_F(AccountListFormTest, TheMainWindowReloadsOnlyAfterAChange)
     EXPECT_FALSE(form.AccountLoader()->Busy());
 
     runDialog([&token](TAccountListForm& open) {
+        open.pop_CopyAuthUrlClick();
         open.TemprilExecuteMacro({AccountService::HandBack(QStringLiteral("61"), token)});
     });
     EXPECT_TRUE(form.AccountLoader()->Busy() || users->text() == QStringLiteral("reloaded"));

@@ -1,3 +1,4 @@
+#include "AccountListFormUnit.h"
 #include "AccountLoader.h"
 #include "AccountTestSupport.h"
 #include "EnTimestampConst.h"
@@ -8,7 +9,9 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -103,17 +106,39 @@ TEST_F(AccountLoaderTest, ATokenExpiringNowIsNotConnected)
     EXPECT_FALSE(form->EvernoteFinderList->Items(0)->Enable());
 }
 
-TEST_F(AccountLoaderTest, ANonHexadecimalValueEndsTheLoadThere)
+// A value cut short by the store's read-back limit, or not hexadecimal, is an account that decrypts to
+// nothing: listed as expired, erasable, and the accounts after it still load.
+TEST_F(AccountLoaderTest, DamagedValuesLoadAsEmptyAccountsThatCanBeErased)
 {
     AccountService::Store(QStringLiteral("1"), service.AddUser(1, "one"));
-    OpenAccountStore().WriteString(QStringLiteral("2"), QStringLiteral("Raw"), QStringLiteral("not hex"));
-    AccountService::Store(QStringLiteral("3"), service.AddUser(3, "three"));
+    AccountService::Store(QStringLiteral("4"), service.AddUser(4, "four"));
+    {
+        QFile store(AccountFilePath());
+        ASSERT_TRUE(store.open(QIODevice::Append));
+        store.write("[2]\nRaw=" + QByteArray(2050, 'a') + "\n[3]\nRaw=not hex\n");
+    }
     OpenWindow();
     ASSERT_TRUE(WaitForLoads());
-    EXPECT_EQ(Usernames(), QStringLiteral("one"));
-    EXPECT_EQ(ListedUserIds(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Usernames(), QStringLiteral("one, four"));
+    EXPECT_EQ(ListedUserIds(), (QStringList{QStringLiteral("1"), QStringLiteral("4"), QString(), QString()}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(messages.isEmpty());
+
+    SetMessageDlgHook([](const TMessageDlgRequest& request) {
+        return request.DlgType == TMsgDlgType::mtConfirmation ? mrYes : mrOk;
+    });
+    TAccountListForm dialog(form->EvernoteFinderList, *form->CustomScheme);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
+    ASSERT_EQ(view->topLevelItemCount(), 4);
+    for (int row : {2, 3})
+        EXPECT_EQ(view->topLevelItem(row)->text(0), QStringLiteral("(expiry of a term)"));
+    for (int erased = 0; erased < 2; ++erased) {
+        view->setCurrentItem(view->topLevelItem(2));
+        dialog.findChild<QPushButton*>(QStringLiteral("ReleaseButton"))->click();
+    }
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
+    EXPECT_EQ(view->topLevelItemCount(), 2);
 }
 
 TEST_F(AccountLoaderTest, AnUndecryptableValueGivesAnEmptyUnconnectedAccount)

@@ -159,12 +159,11 @@ TEST_F(ProfileTest, ParameterTextsUpTo991BytesSurviveTheAccountStore)
     store.WriteString(QStringLiteral("1"), QStringLiteral("Raw"), EncryptAccountText(fits, QString()));
     EXPECT_EQ(DecryptAccountText(store.ReadString(QStringLiteral("1"), QStringLiteral("Raw"), QString()), QString()),
               fits);
-    // One byte more needs 2,048 digits; 2,047 come back, and a cut text is no pairs of digits.
+    // One byte more needs 2,048 digits, of which only 2,047 would come back: the store refuses it.
     const QString tooLong(992, QLatin1Char('p'));
-    store.WriteString(QStringLiteral("2"), QStringLiteral("Raw"), EncryptAccountText(tooLong, QString()));
-    const QString cut = store.ReadString(QStringLiteral("2"), QStringLiteral("Raw"), QString());
-    EXPECT_EQ(cut.size(), 2047);
-    EXPECT_THROW(DecryptAccountText(cut, QString()), EConvertError);
+    EXPECT_THROW(store.WriteString(QStringLiteral("2"), QStringLiteral("Raw"), EncryptAccountText(tooLong, QString())),
+                 EIniFileError);
+    EXPECT_EQ(store.ReadSections(), QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ProfileTest, SettingsAndAccountStoreAppearWithTheirNamesAndPermissions)

@@ -6,16 +6,22 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <vector>
 
 #include "TestHelpers.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,24 +29,91 @@
 
 namespace
 {
-// Sends raw bytes to a socket path and returns the server's one-byte answer, or 0 for none.
-char SendRaw(const QString& path, const QByteArray& bytes)
+// A client socket connected to a socket path, or -1.
+int ConnectRaw(const QString& path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(path);
     std::memcpy(address.sun_path, native.constData(), native.size());
-    char answer = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-        ::send(fd, bytes.constData(), bytes.size(), MSG_NOSIGNAL);
-        ::shutdown(fd, SHUT_WR);
-        pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, 5000) == 1 && ::recv(fd, &answer, 1, 0) != 1)
-            answer = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
+}
+
+// Sends raw bytes on a connected socket and ends sending.
+void SendOnly(int fd, const QByteArray& bytes)
+{
+    ::send(fd, bytes.constData(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+}
+
+// The server's one-byte answer on a connected socket, or 0 for none.
+char ReadAnswer(int fd)
+{
+    char answer = 0;
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, 5000) == 1 && ::recv(fd, &answer, 1, 0) != 1)
+        answer = 0;
+    return answer;
+}
+
+// Sends raw bytes to a socket path and returns the server's one-byte answer, or 0 for none.
+char SendRaw(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ConnectRaw(path);
+    if (fd < 0)
+        return 0;
+    SendOnly(fd, bytes);
+    const char answer = ReadAnswer(fd);
     ::close(fd);
     return answer;
+}
+
+// Lowers the process's descriptor limit to what is open and fills every free number below it, so the next
+// descriptor anything asks for fails with EMFILE; undone when it goes.
+class TDescriptorsExhausted
+{
+public:
+    TDescriptorsExhausted()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &FSaved);
+        int highest = 0;
+        for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = std::max(highest, entry.toInt());
+        rlimit lowered = FSaved;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 1;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            FFillers.push_back(fd);
+    }
+    ~TDescriptorsExhausted()
+    {
+        for (const int fd : FFillers)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &FSaved);
+    }
+    TDescriptorsExhausted(const TDescriptorsExhausted&) = delete;
+    TDescriptorsExhausted& operator=(const TDescriptorsExhausted&) = delete;
+
+private:
+    rlimit FSaved{};
+    std::vector<int> FFillers;
+};
+
+// Runs a fixed number of event-loop turns and counts how often the notifier woke up meanwhile.
+int ActivationsOver(QSocketNotifier* notifier, int turns)
+{
+    int activations = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(notifier, &QSocketNotifier::activated, [&activations] { ++activations; });
+    for (int turn = 0; turn < turns; ++turn)
+        QCoreApplication::processEvents();
+    QObject::disconnect(counting);
+    return activations;
 }
 
 bool SendLines(const QString& topic, const QStringList& lines, bool* acknowledged = nullptr)
@@ -71,6 +144,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(FServer.Listen()) << FServer.ErrorString().toStdString(); }
 
     QStringList Request(int n) const { return FSpy.at(n).at(0).toStringList(); }
+    QSocketNotifier* ListeningNotifier() const
+    {
+        return FServer.findChild<QSocketNotifier*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    qsizetype Connections() const
+    {
+        return FServer.findChildren<TDdeServerConnection*>(Qt::FindDirectChildrenOnly).size();
+    }
 };
 } // namespace
 
@@ -180,4 +261,55 @@ TEST(DdeServer, AHandlerMayDeleteTheServer)
     while (!handled && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(handled);
+}
+
+// Without descriptors left, a waiting connection keeps the listening socket readable: the server must not
+// try again on every turn of the event loop (a same-user process could make the tool spin that way), and
+// must take the connection once descriptors are free again.
+TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
+{
+    const int client = ConnectRaw(FServer.SocketPath());
+    ASSERT_GE(client, 0);
+    QSocketNotifier* notifier = ListeningNotifier();
+    ASSERT_NE(notifier, nullptr);
+    int activations = 0;
+    {
+        const TDescriptorsExhausted exhausted;
+        activations = ActivationsOver(notifier, 200);
+    }
+    EXPECT_LE(activations, 2);
+    SendOnly(client, DdeRequest::Encode({QStringLiteral("after")}));
+    EXPECT_TRUE(WaitForRequests(FSpy, 1));
+    EXPECT_EQ(ReadAnswer(client), TDdeServerConnection::Ack);
+    ::close(client);
+}
+
+// Idle connections of a same-user process hold at most MaxConnections descriptors; a request behind them waits
+// until one ends.
+TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
+{
+    std::vector<int> idle;
+    for (int i = 0; i < TDdeServer::MaxConnections; ++i) {
+        idle.push_back(ConnectRaw(FServer.SocketPath()));
+        ASSERT_GE(idle.back(), 0);
+        QCoreApplication::processEvents();
+    }
+    const QDeadlineTimer deadline(5000);
+    while (Connections() < TDdeServer::MaxConnections && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(Connections(), TDdeServer::MaxConnections);
+
+    const int behind = ConnectRaw(FServer.SocketPath());
+    ASSERT_GE(behind, 0);
+    SendOnly(behind, DdeRequest::Encode({QStringLiteral("behind")}));
+    EXPECT_LE(ActivationsOver(ListeningNotifier(), 200), 1);
+    EXPECT_EQ(Connections(), TDdeServer::MaxConnections);
+    EXPECT_EQ(FSpy.count(), 0);
+
+    for (const int fd : idle)
+        ::close(fd);
+    ASSERT_TRUE(WaitForRequests(FSpy, 1));
+    EXPECT_EQ(Request(0), QStringList{QStringLiteral("behind")});
+    EXPECT_EQ(ReadAnswer(behind), TDdeServerConnection::Ack);
+    ::close(behind);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,28 +144,112 @@ TEST_F(IniFileTest, IntegersAndBooleansReadLikeTheClassLibrary)
 
 TEST_F(IniFileTest, ValuesReadBackAsAtMost2047Characters)
 {
+    put("[S]\nK=" + QByteArray(5000, '7') + "\n");
     TIniFile ini(path());
-    for (int length : {2047, 2048, 5000}) {
-        const QString value(length, QLatin1Char('7'));
-        ini.WriteString(S, QStringLiteral("K"), value);
-        EXPECT_EQ(ini.ReadString(S, QStringLiteral("K"), QString()), value.left(2047)) << length;
-    }
+    EXPECT_EQ(ini.ReadString(S, QStringLiteral("K"), QString()), QString(2047, QLatin1Char('7')));
     EXPECT_EQ(ini.ReadString(S, QStringLiteral("Missing"), QString(3000, QLatin1Char('d'))).size(), 2047);
+    const QString longest(2047, QLatin1Char('7'));
+    ini.WriteString(S, QStringLiteral("K"), longest);
+    EXPECT_EQ(ini.ReadString(S, QStringLiteral("K"), QString()), longest);
 }
 
-TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLines)
+// Whatever the writer takes reads back as written; whatever would come back otherwise (trimmed, unquoted, cut,
+// made into another line or into a replacement character) is refused and the file stays as it was.
+TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBackAsWritten)
 {
+    const QString lone = QString(QChar(0xD800));
+    struct Case
+    {
+        QString Section;
+        QString Key;
+        QString Value;
+    };
+    const QString k = QStringLiteral("K");
+    const QString v = QStringLiteral("v");
+    const Case refused[] = {
+        {S, k, QStringLiteral("a\nb")},
+        {S, k, QStringLiteral("a\rb")},
+        {S, k, QString(2048, QLatin1Char('7'))},
+        {S, k, QStringLiteral(" v")},
+        {S, k, QStringLiteral("v\t")},
+        {S, k, QStringLiteral("\"v\"")},
+        {S, k, QStringLiteral("'v'")},
+        {S, k, QStringLiteral("v") + lone},
+        {S, k, QString(QChar(0xDC00)) + QStringLiteral("v")},
+        {QStringLiteral("a\nb"), k, v},
+        {QStringLiteral(" 5"), k, v},
+        {QStringLiteral("5\t"), k, v},
+        {QStringLiteral(" "), k, v},
+        {QString(), k, v},
+        {lone, k, v},
+        {QString(1, QChar(0)), k, v},
+        {S, QStringLiteral("a=b"), v},
+        {S, QString(), v},
+        {S, QStringLiteral(" K"), v},
+        {S, QStringLiteral("K "), v},
+        {S, QStringLiteral("[K"), v},
+        {S, QStringLiteral(";K"), v},
+        {S, lone, v},
+    };
     put("[S]\nK=v\n");
     TIniFile ini(path());
-    const QString lf = QStringLiteral("a\nb");
-    const QString cr = QStringLiteral("a\rb");
-    EXPECT_THROW(ini.WriteString(S, QStringLiteral("K"), lf), EIniFileError);
-    EXPECT_THROW(ini.WriteString(S, QStringLiteral("K"), cr), EIniFileError);
-    EXPECT_THROW(ini.WriteString(lf, QStringLiteral("K"), QStringLiteral("v")), EIniFileError);
-    EXPECT_THROW(ini.WriteString(S, QStringLiteral("a=b"), QStringLiteral("v")), EIniFileError);
-    EXPECT_THROW(ini.WriteString(S, QStringLiteral(""), QStringLiteral("v")), EIniFileError);
-    EXPECT_THROW(ini.WriteString(QStringLiteral(" "), QStringLiteral("K"), QStringLiteral("v")), EIniFileError);
+    for (const Case& c : refused) {
+        EXPECT_THROW(ini.WriteString(c.Section, c.Key, c.Value), EIniFileError)
+            << c.Section.toStdString() << "/" << c.Key.toStdString() << "=" << c.Value.toStdString();
+    }
     EXPECT_EQ(content(), QByteArray("[S]\nK=v\n"));
+
+    const Case taken[] = {
+        {QStringLiteral("\v5"), k, v},
+        {QStringLiteral("a]b"), QStringLiteral("K]"), QStringLiteral("=\"v")},
+        {QStringLiteral("\U0001F600"), QStringLiteral("K;"), QStringLiteral("'v\"")},
+        {QStringLiteral("\uFEFF5"), QStringLiteral("\uFEFFK"), QStringLiteral("\uFEFFv")},
+        {S, k, QString()},
+    };
+    for (const Case& c : taken) {
+        ini.WriteString(c.Section, c.Key, c.Value);
+        EXPECT_EQ(ini.ReadString(c.Section, c.Key, QStringLiteral("missing")), c.Value) << c.Section.toStdString();
+        EXPECT_TRUE(ini.ReadSections().contains(c.Section)) << c.Section.toStdString();
+    }
+}
+
+// A settings file linked into another folder stays a link; the file it points to is replaced, atomically,
+// in its own folder, with the permissions the file asks for.
+TEST_F(IniFileTest, WritesThroughSymbolicLinks)
+{
+    ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("dotfiles")));
+    put("[S]\nK=old\n", "dotfiles/real.ini");
+    ::chmod(QFile::encodeName(path("dotfiles/real.ini")).constData(), 0644);
+    struct Case
+    {
+        const char* Link;
+        const char* PointsTo;
+    };
+    const Case cases[] = {
+        {"absolute.ini", nullptr},
+        {"relative.ini", "dotfiles/real.ini"},
+        {"chain.ini", "relative.ini"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        const QByteArray target = c.PointsTo ? QByteArray(c.PointsTo) : QFile::encodeName(path("dotfiles/real.ini"));
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(path(c.Link)).constData()), 0);
+        const QString value = QString::number(++round);
+        TIniFile(path(c.Link), TIniFile::TAccess::OwnerOnly).WriteString(S, QStringLiteral("K"), value);
+        EXPECT_EQ(QFileInfo(path(c.Link)).isSymLink(), true) << c.Link;
+        EXPECT_EQ(content("dotfiles/real.ini"), "[S]\nK=" + value.toUtf8() + "\n") << c.Link;
+        EXPECT_EQ(mode("dotfiles/real.ini"), 0600u) << c.Link;
+    }
+    EXPECT_EQ(QDir(path("dotfiles")).entryList(QDir::Files), QStringList{QStringLiteral("real.ini")});
+
+    // A link to a file not made yet makes it.
+    ASSERT_EQ(::symlink("dotfiles/new.ini", QFile::encodeName(path("dangling.ini")).constData()), 0);
+    TIniFile(path("dangling.ini")).WriteString(S, QStringLiteral("K"), QStringLiteral("made"));
+    EXPECT_TRUE(QFileInfo(path("dangling.ini")).isSymLink());
+    EXPECT_EQ(content("dotfiles/new.ini"), QByteArray("[S]\nK=made\n"));
+
+    ASSERT_EQ(::symlink("loop.ini", QFile::encodeName(path("loop.ini")).constData()), 0);
+    EXPECT_THROW(TIniFile(path("loop.ini")).WriteString(S, QStringLiteral("K"), QStringLiteral("v")), EIniFileError);
 }
 
 TEST_F(IniFileTest, AFailedWriteRaisesAndLeavesNoFileBehind)

@@ -15,16 +15,17 @@ namespace
 {
 constexpr int BigSize = 4 * 1024 * 1024;
 
+// A file large enough that every rewrite takes a while; only the last value changes.
 QByteArray fileFor(char letter)
 {
-    return "[S]\nBig=" + QByteArray(BigSize, letter) + "\n[End]\nMark=1\n";
+    return "[S]\nBig=" + QByteArray(BigSize, 'x') + "\n[End]\nMark=" + letter + '\n';
 }
 
 [[noreturn]] void writeForever(const QString& path)
 {
     for (int i = 1;; ++i) {
         TIniFile(path, TIniFile::TAccess::OwnerOnly)
-            .WriteString(QStringLiteral("S"), QStringLiteral("Big"), QString(BigSize, QLatin1Char('a' + i % 26)));
+            .WriteString(QStringLiteral("End"), QStringLiteral("Mark"), QString(QLatin1Char('a' + i % 26)));
     }
 }
 
@@ -58,9 +59,13 @@ TEST(IniFileInterrupted, AKilledWriterLeavesTheOldOrTheNewFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("store.ini"));
-    TIniFile ini(path, TIniFile::TAccess::OwnerOnly);
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("Big"), QString(BigSize, QLatin1Char('a')));
-    ini.WriteString(QStringLiteral("End"), QStringLiteral("Mark"), QStringLiteral("1"));
+    {
+        QFile planted(path);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write(fileFor('a'));
+    }
+    TIniFile(path, TIniFile::TAccess::OwnerOnly)
+        .WriteString(QStringLiteral("End"), QStringLiteral("Mark"), QStringLiteral("a"));
     for (int round = 0; round < 8; ++round) {
         const ino_t before = inodeOf(path);
         const qsizetype leftBefore = filesBeside(dir);
@@ -83,7 +88,7 @@ TEST(IniFileInterrupted, AKilledWriterLeavesTheOldOrTheNewFile)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray data = file.readAll();
         ASSERT_EQ(data.size(), fileFor('a').size()) << "round " << round;
-        EXPECT_TRUE(data == fileFor(data.at(8))) << "round " << round;
+        EXPECT_TRUE(data == fileFor(data.at(data.size() - 2))) << "round " << round;
         struct stat st = {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);

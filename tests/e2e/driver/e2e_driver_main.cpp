@@ -3,6 +3,8 @@
 // per connection, answered by one line:
 //   user            the main window's user field
 //   open-accounts   opens the Accounts dialog (as its menu item does)
+//   copy-url        chooses "Copy URL" in the dialog's Add menu, which starts an authorization (notices are
+//                   answered OK)
 //   rows            the dialog's rows as "name|userid" joined by ";", or "no-dialog"
 //   erase <row>     selects the row and clicks Erase; confirmations are answered Yes
 //   close-accounts  closes the dialog
@@ -12,6 +14,7 @@
 #include "MessageDlgCenter.h"
 #include "TemprilMain.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -53,6 +56,15 @@ QString Erase(TGuidInputForm& form, int row)
     return QStringLiteral("ok");
 }
 
+QString CopyUrl(TGuidInputForm& form)
+{
+    TAccountListForm* dialog = OpenDialog(form);
+    if (!dialog)
+        return QStringLiteral("no-dialog");
+    dialog->findChild<QAction*>(QStringLiteral("pop_CopyAuthUrl"))->trigger();
+    return QStringLiteral("ok");
+}
+
 QString Answer(TGuidInputForm& form, const QString& command)
 {
     if (command == QStringLiteral("user"))
@@ -61,6 +73,8 @@ QString Answer(TGuidInputForm& form, const QString& command)
         QTimer::singleShot(0, &form, &TGuidInputForm::mn_SetupAccountsClick);
         return QStringLiteral("ok");
     }
+    if (command == QStringLiteral("copy-url"))
+        return CopyUrl(form);
     if (command == QStringLiteral("rows"))
         return Rows(form);
     if (command.startsWith(QStringLiteral("erase ")))
