@@ -73,10 +73,16 @@ INote TEvernoteItem::NoteData(bool withContent, bool withResourcesData, bool wit
     }
 }
 
+QByteArray TEvernoteItem::ResourceBytes(const evernote::edam::Data& AByteArray)
+{
+    const auto size = std::clamp<qsizetype>(AByteArray.size, 0, static_cast<qsizetype>(AByteArray.body.size()));
+    return QByteArray::fromRawData(AByteArray.body.data(), size);
+}
+
 void TEvernoteItem::NoteDataResourceStream(const evernote::edam::Data& AByteArray, QIODevice& AStream)
 {
-    const auto size = std::clamp<qint64>(AByteArray.size, 0, static_cast<qint64>(AByteArray.body.size()));
-    if (!AStream.seek(0) || AStream.write(AByteArray.body.data(), size) != size) {
+    const QByteArray bytes = ResourceBytes(AByteArray);
+    if (!AStream.seek(0) || AStream.write(bytes) != bytes.size()) {
         throw ETemprilError(QStringLiteral("Cannot write the attachment's data: ") + AStream.errorString());
     }
 }

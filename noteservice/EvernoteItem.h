@@ -59,6 +59,8 @@ public:
     // Writes the first Size bytes of the block's body to the stream from position 0 (never more than the
     // body holds, nothing for a negative size). The stream is not truncated.
     static void NoteDataResourceStream(const evernote::edam::Data& AByteArray, QIODevice& AStream);
+    // The bytes that NoteDataResourceStream writes, without a copy: valid while the block is.
+    static QByteArray ResourceBytes(const evernote::edam::Data& AByteArray);
 
     // Exports the note with its attachments into a folder of its own under ADirectory and returns the page's
     // path; skipped when that folder holds the export of this very update. ABaseHtml is the page template

@@ -1,5 +1,6 @@
 #include "ExportFile.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "Errors.h"
 
 namespace
 {
@@ -19,7 +21,7 @@ bool EntryOf(const QString& path, struct stat& st)
 
 QString SystemError(const QString& path)
 {
-    return QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") +
+    return QStringLiteral("Cannot make \"") + path + QStringLiteral("\": ") +
            QString::fromLocal8Bit(std::strerror(errno));
 }
 
@@ -57,32 +59,76 @@ void RemoveUnlessRegular(const QString& path)
     }
 }
 
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error)
+namespace
+{
+bool Fail(QString* error, const QString& reason)
+{
+    if (error) {
+        *error = reason;
+    }
+    return false;
+}
+
+QString WriteError(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + reason;
+}
+
+// Fills a file made new at path; a file left half-written is removed.
+bool WriteNew(const QString& path, int fd, const TExportWriter& writer, QString* error)
+{
+    QFile file;
+    file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    QString reason;
+    try {
+        writer(file);
+    } catch (const ETemprilError& e) {
+        reason = e.Message();
+    }
+    const bool flushed = file.flush();
+    file.close();
+    if (reason.isEmpty() && flushed && file.error() == QFileDevice::NoError) {
+        return true;
+    }
+    ::unlink(QFile::encodeName(path).constData());
+    return Fail(error, WriteError(path, reason.isEmpty() ? file.errorString() : reason));
+}
+
+bool Replace(const QString& path, const TExportWriter& writer, QString* error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        writer(buffer);
+    } catch (const ETemprilError& e) {
+        return Fail(error, WriteError(path, e.Message()));
+    }
+    return WriteFileAtomically(path, buffer.data(), {}, error);
+}
+} // namespace
+
+bool WriteExportFile(const QString& path, const TExportWriter& writer, QString* error)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat st = {};
-    if (::lstat(target.constData(), &st) != 0) {
-        const int fd = CreateNew(target);
-        if (fd >= 0) {
-            QFile file;
-            file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-            const bool written = file.write(bytes) == bytes.size() && file.flush();
-            file.close();
-            if (written && file.error() == QFileDevice::NoError) {
-                return true;
-            }
-            if (error) {
-                *error = QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + file.errorString();
-            }
-            ::unlink(target.constData());
-            return false;
-        }
-        if (errno != EEXIST) {
-            if (error) {
-                *error = SystemError(path);
-            }
-            return false;
-        }
+    if (::lstat(target.constData(), &st) == 0) {
+        return Replace(path, writer, error);
     }
-    return WriteFileAtomically(path, bytes, {}, error);
+    const int fd = CreateNew(target);
+    if (fd >= 0) {
+        return WriteNew(path, fd, writer, error);
+    }
+    return errno == EEXIST ? Replace(path, writer, error) : Fail(error, SystemError(path));
+}
+
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return WriteExportFile(
+        path,
+        [&](QIODevice& out) {
+            if (out.write(bytes) != bytes.size()) {
+                throw ETemprilError(out.errorString());
+            }
+        },
+        error);
 }

@@ -1,6 +1,5 @@
 #include "NoteHtmlExport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -14,8 +13,8 @@
 #include "FileRoutines.h"
 #include "HtmlEscape.h"
 #include "IniFile.h"
+#include "ParallelMd5.h"
 #include "ResourceFileName.h"
-#include "StreamMd5.h"
 #include "StringRoutines.h"
 
 namespace
@@ -80,37 +79,49 @@ void TNoteHtmlExport::MakeFolder() const
     }
 }
 
-QString TNoteHtmlExport::WriteBlock(const QString& path, const evernote::edam::Data& data, bool withMd5) const
+void TNoteHtmlExport::WriteBlock(const QString& path, const evernote::edam::Data& data) const
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    TEvernoteItem::NoteDataResourceStream(data, buffer);
     QString error;
-    if (!WriteExportFile(path, buffer.data(), &error)) {
+    if (!WriteExportFile(
+            path, [&](QIODevice& out) { TEvernoteItem::NoteDataResourceStream(data, out); }, &error)) {
         throw ETemprilError(error);
     }
-    return withMd5 ? StreamMd5Id(buffer, 0, -1) : QString();
 }
 
 TNoteHtmlExport::THashList
 TNoteHtmlExport::WriteAttachments(const std::vector<evernote::edam::Resource>& resources) const
 {
-    THashList hashes;
+    // The digests of the data are worked out beside the writing: on a fast disk they would take longer than
+    // the writes themselves.
+    std::vector<QByteArray> blocks;
+    for (const evernote::edam::Resource& resource : resources) {
+        if (resource.__isset.data) {
+            blocks.push_back(TEvernoteItem::ResourceBytes(resource.data));
+        }
+    }
+    TParallelMd5 digests(std::move(blocks));
+    QStringList dataPaths;
     TExportFileNames names{PageName, InfoName, ContentName};
     for (std::size_t i = 0; i < resources.size(); ++i) {
         const evernote::edam::Resource& resource = resources[i];
         const QString name = names.Claim(AttachmentName(resource, i));
         // A resource without data has no file for its tags to show.
         if (resource.__isset.data) {
-            const QString path = FilePath(name);
-            hashes.insert(WriteBlock(path, resource.data, true).toLower(), path);
+            dataPaths.append(FilePath(name));
+            WriteBlock(dataPaths.last(), resource.data);
         }
         if (resource.__isset.alternateData) {
-            WriteBlock(FilePath(AlternateDataFileName(name)), resource.alternateData, false);
+            WriteBlock(FilePath(AlternateDataFileName(name)), resource.alternateData);
         }
         if (resource.__isset.recognition) {
-            WriteBlock(FilePath(RecognitionFileName(name)), resource.recognition, false);
+            WriteBlock(FilePath(RecognitionFileName(name)), resource.recognition);
         }
+    }
+    // In list order, so that of two files with one digest the later is the one found.
+    THashList hashes;
+    const std::vector<QString> md5 = digests.Take();
+    for (qsizetype i = 0; i < dataPaths.size(); ++i) {
+        hashes.insert(md5[static_cast<std::size_t>(i)].toLower(), dataPaths.at(i));
     }
     return hashes;
 }

@@ -38,8 +38,8 @@ private:
 
     QString FilePath(const QString& name) const;
     THashList WriteAttachments(const std::vector<evernote::edam::Resource>& resources) const;
-    // Writes one data block as a file; gives the MD5 of the bytes written when asked, else the empty text.
-    QString WriteBlock(const QString& path, const evernote::edam::Data& data, bool withMd5) const;
+    // Writes one data block as a file.
+    void WriteBlock(const QString& path, const evernote::edam::Data& data) const;
     QString PageText(const evernote::edam::Note& note, const QString& baseHtml) const;
     void WriteInfo(const evernote::edam::Note& note) const;
 
