@@ -43,7 +43,7 @@ public:
                   bool withResourcesAlternateData);
 
     // Refill the notebook (tag) list from the service: false, with the list unchanged, when not connected;
-    // false, with what the list held at that moment, when the call fails.
+    // false, with the list left empty, when the call fails.
     bool UpdateNotebookList();
     bool UpdateTagList();
     // AuthToken, UpdateNotebookList, UpdateTagList, stopping at the first that fails.
