@@ -2,6 +2,8 @@
 // the export's own work (MD5 of each attachment, the page's rewriting, the info file) on top of the disk.
 // Each iteration writes into a fresh folder, as a first export does; the export over an earlier one
 // (every file replaced atomically) and the whole SaveHtml with its fetch over loopback are measured too.
+// Plain writes end in the page cache, while the info file's INI writer waits for the disk at every key; its
+// share is measured on its own.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
