@@ -1,9 +1,10 @@
 #include "FindFirst.h"
 
+#include "WildcardMatch.h"
+
 #include <QFile>
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ struct TFindFirst::TSearchHandle
 {
     DIR* Dir = nullptr;
     QByteArray Folder;
-    QByteArray Pattern;
+    QString Pattern;
     ~TSearchHandle()
     {
         if (Dir) {
@@ -54,10 +55,10 @@ bool TFindFirst::step()
         const qsizetype slash = path.lastIndexOf('/');
         auto handle = std::make_unique<TSearchHandle>();
         handle->Folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
-        handle->Pattern = path.mid(slash + 1);
+        handle->Pattern = QFile::decodeName(path.mid(slash + 1));
         // The Windows pattern "*.*" matches names without a dot as well.
-        if (handle->Pattern == "*.*") {
-            handle->Pattern = "*";
+        if (handle->Pattern == QStringLiteral("*.*")) {
+            handle->Pattern = QStringLiteral("*");
         }
         handle->Dir = handle->Pattern.isEmpty() ? nullptr : ::opendir(handle->Folder.constData());
         if (!handle->Dir) {
@@ -71,7 +72,7 @@ bool TFindFirst::step()
     }
     while (const dirent* entry = ::readdir(FHandle->Dir)) {
         const QByteArray name(entry->d_name);
-        if (::fnmatch(FHandle->Pattern.constData(), name.constData(), 0) != 0) {
+        if (!WildcardMatch(FHandle->Pattern, QFile::decodeName(name))) {
             continue;
         }
         const QByteArray full = FHandle->Folder + (FHandle->Folder.endsWith('/') ? "" : "/") + name;

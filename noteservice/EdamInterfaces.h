@@ -9,5 +9,6 @@
 // a user stays valid as long as anyone uses it.
 using INote = std::shared_ptr<evernote::edam::Note>;
 using IUser = std::shared_ptr<evernote::edam::User>;
+using INotesMetadataList = std::shared_ptr<evernote::edam::NotesMetadataList>;
 using INoteStore = std::shared_ptr<evernote::edam::NoteStoreIf>;
 using IUserStore = std::shared_ptr<evernote::edam::UserStoreIf>;

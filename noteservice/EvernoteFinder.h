@@ -11,14 +11,19 @@
 #include "EdamInterfaces.h"
 #include "StringList.h"
 
+class TEvernoteFindNoteThread;
+
 // One account's connection to the note service: keeps the account's token and note-store URL, builds the
 // note-store and user-store clients, proves the token and fetches the signed-in user (AuthToken), then
 // answers questions about that user and fetches notes.
 //
 // A connection may be created and connected on one thread and then used on another: what AuthToken
-// publishes (clients, user, Enable) is guarded by a mutex. One call at a time per connection still holds,
-// since a client keeps its message state while a call is in progress.
-class TEvernoteFinder
+// publishes (clients, user, Enable) and the notebook and tag lists are guarded by a mutex. One call at a time
+// per connection still holds, since a client keeps its message state while a call is in progress.
+//
+// A search thread keeps its connection alive while it runs, so a connection that starts one must be held by
+// a shared pointer.
+class TEvernoteFinder : public std::enable_shared_from_this<TEvernoteFinder>
 {
 public:
     // Keeps both texts and works out BaseUrl; no network access, no client yet.
@@ -36,6 +41,42 @@ public:
     // (NOT_OPEN) when AuthToken has never built a note-store client.
     INote GetNote(const QString& AGuid, bool withContent, bool withResourcesData, bool withResourcesRecognition,
                   bool withResourcesAlternateData);
+
+    // Refill the notebook (tag) list from the service: false, with the list unchanged, when not connected;
+    // false, with the list left empty, when the call fails.
+    bool UpdateNotebookList();
+    bool UpdateTagList();
+    // AuthToken, UpdateNotebookList, UpdateTagList, stopping at the first that fails.
+    bool InitUpdate();
+    // The display name on the first line whose GUID equals AGuid without regard to case; empty when none.
+    QString Guid2NotebookName(const QString& AGuid) const;
+    QString Guid2TagName(const QString& AGuid) const;
+    // The GUID of the line nearest the end whose display name equals the name exactly; empty when the name is
+    // empty or no line carries it.
+    QString NotebookName2Guid(const QString& ANotebookName) const;
+    QString TagName2Guid(const QString& ATagName) const;
+    // GUID=display name lines sorted by display name (a copy: the lists may be refilled meanwhile).
+    TStringList NotebookList() const;
+    TStringList TagList() const;
+
+    // One page of the notes whose text holds AWords, optionally in one notebook and under the given tags
+    // (ATagGUIDList may be null). Null without a call when not connected or when AWords is blank. Failures of
+    // the call reach the caller as the client raised them.
+    INotesMetadataList FindNote(const QString& AWords, const QString& ANotebookGUID, const TStringList* ATagGUIDList,
+                                std::int32_t AMaxCount, std::int32_t AOffset);
+    // A new, not yet started search thread on this connection with exactly these values.
+    std::unique_ptr<TEvernoteFindNoteThread> FindNoteThread(std::uint32_t AGlobalIndex, const QString& AWords,
+                                                            const QString& ANotebookGUID,
+                                                            const TStringList& ATagGUIDList, std::int32_t AMaxCount,
+                                                            std::int32_t AOffset);
+    // A new, not yet started search thread on this connection for the page after that of a finished one.
+    std::unique_ptr<TEvernoteFindNoteThread> FindNoteThreadNext(const TEvernoteFindNoteThread& EvernoteFindNoteThread,
+                                                                std::int32_t AMaxCount);
+    // Whether the search asks for an order (the order of last update), and in which direction.
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value) { FSorted = value; }
+    bool SortAsc() const { return FSortAsc; }
+    void SetSortAsc(bool value) { FSortAsc = value; }
 
     // The signed-in user's fields; empty or 0 while not connected (Enable false), without network access.
     QString Username() const;
@@ -78,6 +119,11 @@ private:
     void ConnectUserStore();
     void Publish(IUser user);
     void Unpublish(const QString& reason);
+    // Fills one of the two name lists; see UpdateNotebookList.
+    template <typename TItem, typename TCall, typename TName>
+    bool UpdateNameList(TStringList& list, TCall call, TName displayName);
+    QString GuidToName(const TStringList& list, const QString& guid) const;
+    QString NameToGuid(const TStringList& list, const QString& name) const;
 
     mutable std::mutex FMutex;
     std::shared_ptr<TCurlHttpTransport> noteStoreTransport;
@@ -87,9 +133,14 @@ private:
     std::shared_ptr<apache::thrift::protocol::TProtocol> userStoreProtocol;
     IUserStore userStore;
     IUser userStoreUser;
+    std::uint8_t FSortOrder = 2;
+    bool FSortAsc = false;
     QString FToken;
     QString FStoreUrl;
+    TStringList FNotebookList;
+    TStringList FTagList;
     bool FEnable = false;
+    bool FSorted = false;
     mutable std::int32_t FUserId = 0;
     mutable QString FShardId;
     QString FBaseUrl;

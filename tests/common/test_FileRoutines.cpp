@@ -1,5 +1,6 @@
 #include "FileRoutines.h"
 #include "FindFirst.h"
+#include "WildcardMatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ protected:
     QTemporaryDir dir;
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(FileRoutinesTest, FileCopyKeepsAnExistingTargetUnlessAsked)
 {
@@ -74,6 +75,49 @@ TEST_F(FileRoutinesTest, FileSizeByNameOfFilesPatternsAndFolders)
     EXPECT_EQ(FileSizeByName(path("sub")), -1);
     EXPECT_EQ(FileSizeByName(path("nothing*")), -1);
     EXPECT_EQ(FileSizeByName(path("missing/x")), -1);
+}
+
+// Names that a shell pattern would read as sets or escapes are plain names here.
+TEST_F(FileRoutinesTest, FileSizeByNameTakesBracketsAndBackslashesAsThemselves)
+{
+    writeFile(path("scan[1].pdf"), "123");
+    writeFile(path("scan1.pdf"), "1234567");
+    writeFile(path("a\\b.txt"), "12");
+    writeFile(path("ab.txt"), "1234");
+    EXPECT_EQ(FileSizeByName(path("scan[1].pdf")), 3);
+    EXPECT_EQ(FileSizeByName(path("scan[1]*")), 3);
+    EXPECT_EQ(FileSizeByName(path("a\\b.txt")), 2);
+    EXPECT_EQ(FileSizeByName(path("[s]can1.pdf")), -1);
+}
+
+TEST(FileRoutines, WildcardMatchKnowsOnlyStarAndQuestionMark)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*", "", true},
+        {"*", "anything", true},
+        {"?", "", false},
+        {"?", "\xc3\xa4", true}, // one character, two bytes
+        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false},
+        {"*.pdf", "scan.pdf.txt", false},
+        {"*a", "aaaa", true},
+        {"scan[1].pdf", "scan[1].pdf", true},
+        {"scan[1].pdf", "scan1.pdf", false},
+        {"[a-z]", "b", false},
+        {"a\\*", "a\\bc", true},
+        {"a\\*", "a*", false},
+        {"Scan.pdf", "scan.pdf", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WildcardMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.matches)
+            << c.pattern << " / " << c.name;
+    }
 }
 
 TEST_F(FileRoutinesTest, FindFirstFiltersFilesAndFoldersAndSkipsDotEntries)

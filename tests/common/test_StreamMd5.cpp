@@ -1,7 +1,9 @@
 #include "Errors.h"
 #include "Ostrel64.Md5Id.h"
+#include "ParallelMd5.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -25,4 +27,19 @@ TEST(StreamMd5, ReadErrorsReachTheCaller)
 {
     QFile closed(QStringLiteral("/nonexistent"));
     EXPECT_THROW(StreamMd5Id(closed, 0, -1), ETemprilError);
+}
+
+TEST(ParallelMd5, GivesEachBlocksDigestInOrder)
+{
+    std::vector<QByteArray> blocks;
+    QStringList expected;
+    for (int i = 0; i < 37; ++i) {
+        blocks.push_back(QByteArray(i * 1000, static_cast<char>('a' + i % 26)));
+        expected.append(QString::fromLatin1(QCryptographicHash::hash(blocks.back(), QCryptographicHash::Md5).toHex()));
+    }
+    TParallelMd5 digests(blocks);
+    const std::vector<QString> got = digests.Take();
+    EXPECT_EQ(QStringList(got.begin(), got.end()), expected);
+    EXPECT_EQ(expected.first(), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_TRUE(TParallelMd5({}).Take().empty());
 }

@@ -89,25 +89,30 @@ void FakeEdamHandler::updateNote(Note& result, const std::string& token, const N
     ApplyFlags(result, false, false, false, false);
 }
 
-void FakeEdamHandler::findNotesMetadata(NotesMetadataList& result, const std::string& token, const NoteFilter&,
-                                        std::int32_t offset, std::int32_t, const NotesMetadataResultSpec&)
+void FakeEdamHandler::findNotesMetadata(NotesMetadataList& result, const std::string& token, const NoteFilter& filter,
+                                        std::int32_t offset, std::int32_t maxNotes,
+                                        const NotesMetadataResultSpec& resultSpec)
 {
     std::lock_guard lock(FData.Mutex);
-    CheckToken(token);
-    result.startIndex = offset;
-    result.totalNotes = 0;
+    const std::int32_t userId = CheckToken(token);
+    FData.Search.Searches.push_back({filter, offset, maxNotes, resultSpec});
+    std::vector<FakeSearchNote> notes;
+    for (const auto& [guid, entry] : FData.Notes) {
+        notes.push_back({entry.UserId, &entry.Note});
+    }
+    FakeFindNotesMetadata(notes, userId, filter, offset, maxNotes, resultSpec, result);
 }
 
-void FakeEdamHandler::listNotebooks(std::vector<Notebook>&, const std::string& token)
+void FakeEdamHandler::listNotebooks(std::vector<Notebook>& result, const std::string& token)
 {
     std::lock_guard lock(FData.Mutex);
-    CheckToken(token);
+    result = FData.Search.Notebooks[CheckToken(token)];
 }
 
-void FakeEdamHandler::listTags(std::vector<Tag>&, const std::string& token)
+void FakeEdamHandler::listTags(std::vector<Tag>& result, const std::string& token)
 {
     std::lock_guard lock(FData.Mutex);
-    CheckToken(token);
+    result = FData.Search.Tags[CheckToken(token)];
 }
 
 void FakeEdamHandler::getUser(User& result, const std::string& token)

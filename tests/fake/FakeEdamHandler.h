@@ -9,6 +9,8 @@
 #include <NoteStore.h>
 #include <UserStore.h>
 
+#include "FakeNoteSearch.h"
+
 // What the fake note service knows: users, their tokens and notes, and the last note sent back to it.
 struct FakeServiceData
 {
@@ -29,6 +31,7 @@ struct FakeServiceData
     std::map<std::string, NoteEntry> Notes; // by GUID
     std::int64_t Uploaded = 0;
     std::optional<evernote::edam::Note> LastUpdatedNote;
+    FakeSearchData Search;
 };
 
 // The note-store and user-store calls of the fake service, answered from FakeServiceData: an unknown token

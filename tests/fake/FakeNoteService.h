@@ -61,6 +61,11 @@ public:
     void AddNote(std::int32_t userId, const evernote::edam::Note& note);
     void SetUploaded(std::int64_t bytes);
 
+    // The search side: each user's notebooks and tags in list order, and every search asked so far.
+    void AddNotebook(std::int32_t userId, const evernote::edam::Notebook& notebook);
+    void AddTag(std::int32_t userId, const evernote::edam::Tag& tag);
+    std::vector<FakeSearchData::Call> Searches() const;
+
     // Waits this long before answering each request (ended early by Stop).
     void SetDelay(std::chrono::milliseconds delay) { FDelayMs = delay.count(); }
     // Sends the body of each reply one byte at a time, this far apart; zero sends it at once.

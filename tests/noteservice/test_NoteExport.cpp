@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "ConnectedAccountTest.h"
+#include "DateTime.h"
+#include "Errors.h"
+#include "EvernoteItem.h"
+#include "FormatSettings.h"
+#include "IniFile.h"
+#include "NoteHtmlExport.h"
+
+namespace
+{
+const char* const GreyBlock =
+    "<div style=\"display:inline-block;background-color:#cccccc;padding: 0.5em 2em 0.5em 2em;\" />";
+
+std::string Md5(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+evernote::edam::Data Block(const std::string& body)
+{
+    evernote::edam::Data data;
+    data.__set_body(body);
+    data.__set_size(static_cast<std::int32_t>(body.size()));
+    return data;
+}
+
+evernote::edam::Resource Attachment(const char* fileName, const char* mime, const std::string& body)
+{
+    evernote::edam::Resource resource;
+    resource.__set_mime(mime);
+    if (fileName) {
+        evernote::edam::ResourceAttributes attributes;
+        attributes.__set_fileName(fileName);
+        resource.__set_attributes(attributes);
+    }
+    if (!body.empty()) {
+        resource.__set_data(Block(body));
+    }
+    return resource;
+}
+
+QStringList Entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+const std::string PdfOne = "%PDF-1.4 one";
+const std::string PdfTwo = "%PDF-1.4 two";
+const std::string Png = "\x89PNG picture";
+const std::string Zip = std::string(5000, 'z');
+const std::string FakePage = "<html>planted</html>";
+
+class NoteExportTest : public ConnectedAccountTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectedAccountTest::SetUp();
+        SetFormatSettings(TFormatSettings());
+        finder = Connected();
+        note = FakeData::Note("note-1", 0);
+        note.__set_title("</title><script>alert(1)</script> & \"x\"");
+        note.__set_updateSequenceNum(42);
+        note.__set_content(Content());
+        note.__set_contentLength(static_cast<std::int32_t>(note.content.size()));
+        evernote::edam::Resource pdf = Attachment("scan[1].pdf", "application/pdf", PdfOne);
+        pdf.__set_alternateData(Block("alternate"));
+        pdf.__set_recognition(Block("<recoIndex/>"));
+        note.resources = {
+            pdf,
+            Attachment(nullptr, "image/png", Png),                               // no attributes: temporary name
+            Attachment("../../outside/evil.zip", "application/zip", Zip),        // a name holding a path
+            Attachment("copy.pdf", "application/pdf", PdfOne),                   // the same MD5 as the first
+            Attachment("scan[1].pdf", "application/pdf", PdfTwo),                // the same name as the first
+            Attachment("content.html", "text/html", FakePage),                   // named like the page
+            Attachment("nodata.bin", "application/octet-stream", std::string()), // no data
+        };
+        service.AddNote(seeded.UserId, note);
+    }
+
+    static std::string Content()
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE en-note SYSTEM "
+               "\"http://xml.evernote.com/pub/enml2.dtd\">\n<en-note style=\"margin:0\">"
+               "<en-media hash=\"" +
+               Md5(PdfOne) +
+               "\" type=\"application/pdf\" height=\"20\"/>"
+               "<en-media type=\"image/png\" hash=\"" +
+               Md5(Png) +
+               "\" height=\"200\" />"
+               "<en-media hash=\"" +
+               Md5(Zip) +
+               "\" type=\"application/zip\"/>"
+               "<en-media hash=\"" +
+               Md5(PdfTwo) +
+               "\" type=\"application/pdf\"/>"
+               "<en-media hash=\"" +
+               Md5(FakePage) +
+               "\" type=\"text/html\"/>"
+               "<en-media hash=\"ffff\" type=\"application/octet-stream\"/>"
+               "<en-todo checked=\"true\" /><en-todo checked=\"false\" />"
+               "<en-crypt cipher=\"AES\" length=\"128\">c2VjcmV0</en-crypt></en-note>\n";
+    }
+
+    TEvernoteItem Item(std::int32_t updateSequenceNum = 42) const
+    {
+        evernote::edam::NoteMetadata metadata;
+        metadata.guid = note.guid;
+        metadata.__set_updateSequenceNum(updateSequenceNum);
+        return TEvernoteItem(finder, metadata);
+    }
+
+    QString Folder() const { return dir.filePath(QStringLiteral("s1-12345_note-1")); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<TEvernoteFinder> finder;
+    evernote::edam::Note note;
+};
+} // namespace
+
+TEST_F(NoteExportTest, WritesThePageTheContentAndEveryAttachmentInsideItsFolder)
+{
+    TEvernoteItem item = Item();
+    const QString page = item.SaveHtml(dir.path(), QString());
+    EXPECT_EQ(page, Folder() + QStringLiteral("/content.html"));
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("s1-12345_note-1")});
+    EXPECT_EQ(Entries(Folder()),
+              (QStringList{QStringLiteral(".note.info"), QStringLiteral("_resource_temp_1"),
+                           QStringLiteral("content (2).html"), QStringLiteral("content.html"),
+                           QStringLiteral("content.xml"), QStringLiteral("copy.pdf"), QStringLiteral("evil.zip"),
+                           QStringLiteral("scan[1] (2).pdf"), QStringLiteral("scan[1].AlternateData..pdf"),
+                           QStringLiteral("scan[1].pdf"), QStringLiteral("scan[1].pdf.Recognition")}));
+
+    const QString folder = Folder() + QLatin1Char('/');
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("content.xml")), QByteArray::fromStdString(note.content));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("scan[1].pdf")), QByteArray::fromStdString(PdfOne));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("scan[1] (2).pdf")), QByteArray::fromStdString(PdfTwo));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("scan[1].AlternateData..pdf")), QByteArray("alternate"));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("scan[1].pdf.Recognition")), QByteArray("<recoIndex/>"));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("_resource_temp_1")), QByteArray::fromStdString(Png));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("evil.zip")), QByteArray::fromStdString(Zip));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("content (2).html")), QByteArray::fromStdString(FakePage));
+
+    const QString expected =
+        QStringLiteral("<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\" />"
+                       "<title>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;x&quot;</title></head>"
+                       "<body style=\"margin:0\">"
+                       // The later of two attachments with one MD5 is the one shown.
+                       "<embed src=\"copy.pdf\"  height=\"100%\" width=\"100%\" />"
+                       "<embed src=\"_resource_temp_1\"  height=\"200\" />"
+                       "<a href=\"evil.zip\">") +
+        QLatin1String(GreyBlock) +
+        QStringLiteral("evil.zip (5 KB)</div></a>"
+                       "<embed src=\"scan%5B1%5D%20%282%29.pdf\"  height=\"100%\" width=\"100%\" />"
+                       "<embed src=\"content%20%282%29.html\"  />"
+                       "<a href=\"\">") +
+        QLatin1String(GreyBlock) +
+        QStringLiteral(" ()</div></a>"
+                       "<input type=\"checkbox\" disabled=\"disabled\" checked=\"checked\" />"
+                       "<input type=\"checkbox\" disabled=\"disabled\" />"
+                       "<span class=\"encrypt\" data-cipher=\"AES\" data-length=\"128\" data-crypt=\"c2VjcmV0\">"
+                       "&#x1f512;********</span></body></html>");
+    EXPECT_EQ(QString::fromUtf8(ReadFile(page)), expected);
+
+    const TIniFile info(folder + QStringLiteral(".note.info"));
+    EXPECT_EQ(info.ReadInteger(QStringLiteral("Note"), QStringLiteral("UpdateSequenceNum"), -1), 42);
+    EXPECT_EQ(info.ReadInteger(QStringLiteral("Note"), QStringLiteral("ContentLength"), -1), note.contentLength);
+    // 1615730940000 ms is 2021-03-14 14:09:00 UTC, 15:09:00 in Berlin.
+    EXPECT_EQ(info.ReadString(QStringLiteral("Note"), QStringLiteral("CreateTime"), QString()),
+              QStringLiteral("2021/03/14 15:09:00"));
+}
+
+TEST_F(NoteExportTest, AnExportOfTheSameUpdateIsSkipped)
+{
+    const QString page = Item().SaveHtml(dir.path(), QStringLiteral("<p>%TITLE%</p>"));
+    const std::size_t requests = RequestCount();
+    EXPECT_EQ(Item().SaveHtml(dir.path(), QString()), page);
+    EXPECT_EQ(RequestCount(), requests);
+    EXPECT_EQ(ReadFile(page), QByteArray("<p>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt; &amp; "
+                                         "&quot;x&quot;</p>"));
+
+    // Newer metadata exports again, over what is there.
+    EXPECT_EQ(Item(43).SaveHtml(dir.path(), QStringLiteral("%TITLE%|%BODY%")), page);
+    EXPECT_EQ(RequestCount(), requests + 1);
+    EXPECT_TRUE(ReadFile(page).startsWith("&lt;/title&gt;"));
+    EXPECT_EQ(Entries(Folder()).size(), 11);
+
+    // An info file without the page is no export.
+    ASSERT_TRUE(QFile::remove(page));
+    Item().SaveHtml(dir.path(), QString());
+    EXPECT_EQ(RequestCount(), requests + 2);
+    EXPECT_TRUE(QFileInfo(page).isFile());
+}
+
+TEST_F(NoteExportTest, LinksInTheExportFolderAreReplacedNotFollowed)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("s1-12345_note-1")));
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    const QString victimInfo = dir.filePath(QStringLiteral("victim.ini"));
+    QFile(victim).open(QIODevice::WriteOnly);
+    QFile info(victimInfo);
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    // Followed, this would make the export look up to date.
+    info.write("[Note]\nUpdateSequenceNum=42\n");
+    info.close();
+    const QString folder = Folder() + QLatin1Char('/');
+    for (const char* name : {"content.html", "evil.zip", "content.xml"}) {
+        ASSERT_TRUE(QFile::link(victim, folder + QLatin1String(name)));
+    }
+    ASSERT_TRUE(QFile::link(victimInfo, folder + QStringLiteral(".note.info")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), folder + QStringLiteral("scan[1].pdf")));
+
+    const std::size_t requests = RequestCount();
+    Item().SaveHtml(dir.path(), QString());
+    EXPECT_EQ(RequestCount(), requests + 1);
+    EXPECT_EQ(ReadFile(victim), QByteArray());
+    EXPECT_EQ(ReadFile(victimInfo), QByteArray("[Note]\nUpdateSequenceNum=42\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+    for (const char* name : {"content.html", "evil.zip", "content.xml", ".note.info", "scan[1].pdf"}) {
+        const QFileInfo entry(folder + QLatin1String(name));
+        EXPECT_TRUE(entry.isFile() && !entry.isSymLink()) << name;
+    }
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("evil.zip")), QByteArray::fromStdString(Zip));
+}
+
+TEST_F(NoteExportTest, AFolderThatCannotBeMadeEndsTheExportBeforeTheFetch)
+{
+    const QString file = dir.filePath(QStringLiteral("plain-file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const std::size_t requests = RequestCount();
+    EXPECT_THROW(Item().SaveHtml(file, QString()), ETemprilError);
+    // A link to a folder elsewhere is not the note's own folder either.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), Folder()));
+    EXPECT_THROW(Item().SaveHtml(dir.path(), QString()), ETemprilError);
+    EXPECT_EQ(Entries(elsewhere.path()), QStringList());
+    EXPECT_EQ(RequestCount(), requests);
+}
+
+TEST_F(NoteExportTest, ANoteThatCannotBeFetchedIsAnError)
+{
+    evernote::edam::NoteMetadata metadata;
+    metadata.guid = "no-such-note";
+    TEvernoteItem item(finder, metadata);
+    EXPECT_THROW(item.SaveHtml(dir.path(), QString()), ETemprilError);
+    // A GUID that would lead out of the directory names no folder.
+    metadata.guid = "../../x";
+    TEvernoteItem outside(finder, metadata);
+    EXPECT_THROW(outside.SaveHtml(dir.path(), QString()), ETemprilError);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("s1-12345_no-such-note")});
+}
+
+TEST_F(NoteExportTest, WithoutAResourceListAttachmentTagsStay)
+{
+    evernote::edam::Note plain = note;
+    plain.resources.clear();
+    plain.__isset.resources = false;
+    plain.__set_title("%BODY%");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plain")));
+    const TNoteHtmlExport exporter(dir.filePath(QStringLiteral("plain")));
+    const QString page = QString::fromUtf8(ReadFile(exporter.Write(plain, QStringLiteral("[%TITLE%]"))));
+    // The title is put in first, so its placeholder receives the body too.
+    EXPECT_TRUE(page.startsWith(QStringLiteral("[<body style=\"margin:0\"><en-media hash=\"")));
+    EXPECT_EQ(page.count(QStringLiteral("<en-media ")), 6);
+    EXPECT_TRUE(page.contains(QStringLiteral("<input type=\"checkbox\" disabled=\"disabled\" />")));
+    EXPECT_TRUE(page.contains(QStringLiteral("data-crypt=\"c2VjcmV0\"")));
+}
