@@ -14,7 +14,10 @@ execute_process(COMMAND "${TEMPRIL_REGISTER}" entry "${_full_BINDIR}/tempril" OU
 if(NOT _result EQUAL 0)
     message(FATAL_ERROR "Could not write the desktop entry: ${_result}")
 endif()
-# file(INSTALL) puts DESTDIR in front and lists the file in install_manifest.txt.
+# An entry already there (a registration of a build by the same name, say) is replaced whatever its time
+# stamp: file(INSTALL) would keep a file as old as the new one. file(INSTALL) puts DESTDIR in front and
+# lists the file in the install manifest.
+file(REMOVE "$ENV{DESTDIR}${_full_DATADIR}/applications/tempril.desktop")
 file(INSTALL DESTINATION "${_full_DATADIR}/applications" TYPE FILE FILES "${TEMPRIL_ENTRY_FILE}")
 
 # The desktop's cache of which entry opens which scheme, for a folder that has one; a staged (DESTDIR)

@@ -39,7 +39,8 @@ expect_delivery() {
 try_prefix() {
     local prefix=$1
     echo "== prefix '$prefix'"
-    cmake --install "$build" --prefix "$prefix" >/dev/null
+    # One component, so that the install manifest of a real installation from this build stays as it is.
+    cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
     local entry="$prefix/share/applications/tempril.desktop"
     [ -x "$prefix/bin/tempril" ] || fail "no executable in $prefix/bin"
     [ -f "$prefix/share/icons/hicolor/scalable/apps/tempril.svg" ] || fail "no icon"
@@ -89,7 +90,7 @@ try_prefix "$work/plain"
 try_prefix "$work/my apps"
 
 echo "== staged installation"
-DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/tempril >/dev/null
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/tempril --component Unspecified >/dev/null
 grep -qx 'Exec=/opt/tempril/bin/tempril %u' "$work/stage/opt/tempril/share/applications/tempril.desktop" ||
     fail "the staged entry does not name the final path"
 
