@@ -5,15 +5,16 @@
 #
 # Everything runs in a throwaway profile (HOME and the XDG folders in a temporary folder, removed at the
 # end); your own profile, accounts and registrations are not touched. Needs a desktop session (X11, or
-# XWayland). With xdotool it clicks through the Accounts dialog by itself; without, it tells you the click.
+# XWayland). With xdotool it clicks through the Accounts dialog by itself; without, it tells you where to click.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 [ -n "${DISPLAY:-}" ] || { echo "The demo needs a desktop session (DISPLAY is not set)." >&2; exit 1; }
 
 "$root/scripts/install-deps.sh"
+echo "Building Tempril and the fake note service (the first build takes a few minutes)"
 TEMPRIL_BUILD_TARGETS="tempril tempril_register tempril_fake_service_main" \
-    "$root/scripts/build.sh" "$build" -DTEMPRIL_BUILD_TESTS=ON >/dev/null
+    "$root/scripts/build.sh" "$build" -DTEMPRIL_BUILD_TESTS=ON
 exe="$build/app/tempril"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tempril-demo-XXXXXX")
