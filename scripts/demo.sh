@@ -45,7 +45,9 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 export QT_QPA_PLATFORM=xcb
 # The service is reached as notes.tempril.test through itself as proxy, with its CA.
-export SSL_CERT_FILE="$(value ca)" https_proxy="$(value proxy)" no_proxy=127.0.0.1,localhost
+SSL_CERT_FILE=$(value ca)
+https_proxy=$(value proxy)
+export SSL_CERT_FILE https_proxy no_proxy=127.0.0.1,localhost
 unset HTTPS_PROXY NO_PROXY
 
 # Tempril as the handler of tempril: addresses in this profile, as scripts/run.sh makes it in yours.
