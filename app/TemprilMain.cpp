@@ -5,6 +5,7 @@
 #include "Ostrel64.CommonClass.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
     QApplication app(arguments.Count, arguments.Pointers.data());
     QApplication::setApplicationName(AppTitle);
     QApplication::setApplicationDisplayName(AppTitle);
+    // Every window without an icon of its own shows the application's.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tempril.svg")));
     TGuidInputForm form;
     form.show();
     if (windowShown)

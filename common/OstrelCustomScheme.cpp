@@ -1,14 +1,24 @@
 #include "OstrelCustomScheme.h"
 
+#include "AtomicFile.h"
+#include "DesktopEntry.h"
+#include "IniFile.h"
 #include "ProcessStart.h"
-#include "Registry.h"
+#include "RegularFileRead.h"
 #include "ShellExecuteOpen.h"
+#include "XdgDirs.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <mutex>
-#include <optional>
 
 namespace
 {
+const QString DefaultsSection = QStringLiteral("Default Applications");
+// No desktop entry comes near this size.
+constexpr qint64 EntryReadCap = 1024 * 1024;
+
 TOstrelCustomScheme::TPlatform DefaultPlatform()
 {
     return {&RunningExecutablePath,
@@ -40,14 +50,33 @@ QString AsciiLower(QString text)
     return text;
 }
 
-// Opens the parent without creating it and deletes one subkey; nothing when the parent does not exist.
-std::optional<bool> DeleteBelow(TRegistry& registry, const QString& parent, const QString& subkey)
+// The list where xdg-mime default writes the user's default handlers.
+TIniFile DefaultsList()
 {
-    if (!registry.OpenKey(parent, false))
-        return std::nullopt;
-    const bool deleted = registry.DeleteKey(subkey);
-    registry.CloseKey();
-    return deleted;
+    return TIniFile(XdgConfigHome() + QStringLiteral("/mimeapps.list"));
+}
+
+// The desktop entry with that file name that the desktop finds first: the user's, then the system's.
+QString FindEntry(const QString& fileName)
+{
+    QStringList dirs{XdgDataHome()};
+    dirs += XdgDataDirs();
+    for (const QString& dir : dirs) {
+        const QString path = dir + QStringLiteral("/applications/") + fileName;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+// The program that the entry with that file name starts; empty when there is none.
+QString EntryProgram(const QString& fileName)
+{
+    const QString path = FindEntry(fileName);
+    QByteArray text;
+    if (path.isEmpty() || ReadRegularFile(path, text, nullptr, EntryReadCap) != TFileReadStatus::Ok)
+        return QString();
+    return DesktopExecProgram(DesktopEntryValue(text, QStringLiteral("Exec")).value_or(QString()));
 }
 } // namespace
 
@@ -67,14 +96,33 @@ TOstrelCustomScheme::TOstrelCustomScheme(const QString& aCustomSchemeName, const
 {
 }
 
-QString TOstrelCustomScheme::CommandText(const QString& executablePath)
+QString TOstrelCustomScheme::MimeType() const
 {
-    return QStringLiteral("\"%1\" \"%2\"").arg(executablePath, QStringLiteral("%1"));
+    return QStringLiteral("x-scheme-handler/") + AsciiLower(FCustomSchemeName);
 }
 
-QString TOstrelCustomScheme::CommandKeyPath() const
+QString TOstrelCustomScheme::DesktopFileName() const
 {
-    return FCustomSchemeName + QStringLiteral("\\shell\\open\\command");
+    return AsciiLower(FCustomSchemeName) + QStringLiteral(".desktop");
+}
+
+QString TOstrelCustomScheme::UserEntryPath() const
+{
+    return XdgDataHome() + QStringLiteral("/applications/") + DesktopFileName();
+}
+
+QString TOstrelCustomScheme::DesktopEntryText(const QString& executablePath) const
+{
+    // No "--" before the address: every parameter becomes a line of the hand-over, and line 1 must be the
+    // address.
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=%1\n"
+                          "Icon=%2\n"
+                          "Exec=%3 %u\n"
+                          "Terminal=false\n"
+                          "MimeType=%4;\n")
+        .arg(FCustomSchemeName, AsciiLower(FCustomSchemeName), DesktopExecArgument(executablePath), MimeType());
 }
 
 void TOstrelCustomScheme::OpenUrl() const
@@ -86,47 +134,46 @@ bool TOstrelCustomScheme::RegSet()
 {
     if (IsBlank(FCustomSchemeName))
         return false;
-    TRegistry registry;
-    if (!registry.OpenKey(FCustomSchemeName, true))
+    const QString entry = UserEntryPath();
+    if (!QDir().mkpath(QFileInfo(entry).path()) ||
+        !WriteFileAtomically(entry, DesktopEntryText(CurrentPlatform().ExecutablePath()).toUtf8()))
         return false;
-    registry.WriteString(QString(), QStringLiteral("URL:%1 Protocol").arg(FCustomSchemeName));
-    registry.WriteString(QStringLiteral("URL Protocol"), QString());
-    registry.CloseKey();
-    if (!registry.OpenKey(CommandKeyPath(), true))
+    if (!QDir().mkpath(XdgConfigHome()))
         return false;
-    registry.WriteString(QString(), CommandText(CurrentPlatform().ExecutablePath()));
-    registry.CloseKey();
+    DefaultsList().WriteString(DefaultsSection, MimeType(), DesktopFileName());
     return true;
 }
 
 bool TOstrelCustomScheme::RegExists()
 {
-    TRegistry registry;
-    if (!registry.OpenKey(CommandKeyPath(), false))
-        return false;
-    const QString stored = registry.ReadString(QString());
-    registry.CloseKey();
-    return AsciiLower(stored) == AsciiLower(CommandText(CurrentPlatform().ExecutablePath()));
+    const QString handlers = DefaultsList().ReadString(DefaultsSection, MimeType(), QString());
+    // The first entry of the list that the desktop finds is the one it starts.
+    for (const QString& fileName : handlers.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (FindEntry(fileName.trimmed()).isEmpty())
+            continue;
+        const QString program = EntryProgram(fileName.trimmed());
+        return !program.isEmpty() && AsciiLower(program) == AsciiLower(CurrentPlatform().ExecutablePath());
+    }
+    return false;
 }
 
 bool TOstrelCustomScheme::RegErase()
 {
-    if (IsBlank(FCustomSchemeName))
+    if (IsBlank(FCustomSchemeName) || !QFileInfo(UserEntryPath()).isFile())
         return false;
-    TRegistry registry;
-    const QString scheme = FCustomSchemeName;
-    const std::pair<QString, QString> steps[] = {
-        {scheme + QStringLiteral("\\shell\\open"), QStringLiteral("command")},
-        {scheme + QStringLiteral("\\shell"), QStringLiteral("open")},
-        {scheme, QStringLiteral("shell")},
-        {QString(), scheme},
-    };
-    bool result = false;
-    for (const auto& [parent, subkey] : steps) {
-        const std::optional<bool> deleted = DeleteBelow(registry, parent, subkey);
-        if (!deleted)
-            break;
-        result = *deleted;
+    // The default first, so that no moment leaves a default that names a missing entry. Other handlers
+    // listed beside ours stay.
+    TIniFile defaults = DefaultsList();
+    const QStringList handlers =
+        defaults.ReadString(DefaultsSection, MimeType(), QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList others;
+    for (const QString& handler : handlers) {
+        if (handler.trimmed() != DesktopFileName())
+            others.append(handler);
     }
-    return result;
+    if (others.isEmpty() && !handlers.isEmpty())
+        defaults.DeleteKey(DefaultsSection, MimeType());
+    else if (others.size() < handlers.size())
+        defaults.WriteString(DefaultsSection, MimeType(), others.join(QLatin1Char(';')) + QLatin1Char(';'));
+    return QFile::remove(UserEntryPath());
 }

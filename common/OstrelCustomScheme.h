@@ -5,8 +5,9 @@
 #include <functional>
 
 // A custom URL scheme tied to one web page: opens the page in the user's browser, and writes, tests and
-// erases the scheme's registration (the registry stand-in of the user's class registrations), whose open
-// command starts this executable with the address as its one parameter.
+// erases the desktop's registration of the scheme for this executable. The registration is the user's own:
+// a desktop entry in $XDG_DATA_HOME/applications whose command starts the executable with the address as
+// its one parameter, made the scheme's default handler in $XDG_CONFIG_HOME/mimeapps.list.
 class TOstrelCustomScheme
 {
 public:
@@ -17,16 +18,20 @@ public:
     // Opens Url with the shell on a thread of its own; returns at once and reports nothing.
     void OpenUrl() const;
 
-    // Writes the registration; true when both keys were written. Registry errors reach the caller.
+    // Writes the entry for the running executable and makes it the default handler; true when both were
+    // written. A default-handler list that cannot be read or written raises EIniFileError.
     bool RegSet();
-    // True when the registration's command names the running executable (ASCII letter case ignored).
+    // True when the default handler's entry starts the running executable (ASCII letter case ignored).
     bool RegExists();
-    // Deletes the registration, deepest key first; the result of the last deletion attempted.
+    // Removes the default and then the user's entry; false when there is no entry of the user's to remove,
+    // and nothing is changed then.
     bool RegErase();
 
-    // The command the registration holds for the executable: the path in double quotes, a blank, "%1" in
-    // double quotes.
-    static QString CommandText(const QString& executablePath);
+    // The desktop entry that makes the executable the scheme's handler (RegSet writes it; so does the
+    // installation, for the installed executable).
+    QString DesktopEntryText(const QString& executablePath) const;
+    // The entry's file name: the scheme's name in lower case, ".desktop".
+    QString DesktopFileName() const;
 
     // What the scheme takes from the system; tests replace it.
     struct TPlatform
@@ -39,7 +44,8 @@ public:
     static void ResetPlatform();
 
 private:
-    QString CommandKeyPath() const;
+    QString MimeType() const;
+    QString UserEntryPath() const;
 
     QString FCustomSchemeName;
     QString FUrl;

@@ -151,3 +151,11 @@ void TIniFile::EraseSection(const QString& section)
         save(text.Data());
     }
 }
+
+void TIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    TIniText text(loadForChange());
+    if (text.RemoveKey(section.trimmed(), ident.trimmed())) {
+        save(text.Data());
+    }
+}

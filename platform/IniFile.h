@@ -55,6 +55,8 @@ public:
     void WriteDateTime(const QString& section, const QString& ident, TDateTime value);
     // Removes the section with all its keys; a missing section changes nothing.
     void EraseSection(const QString& section);
+    // Removes the key from its section; a missing key changes nothing.
+    void DeleteKey(const QString& section, const QString& ident);
 
 private:
     QByteArray load() const;

@@ -228,3 +228,13 @@ bool TIniText::EraseSection(const QString& section)
     }
     return !spans.empty();
 }
+
+bool TIniText::RemoveKey(const QString& section, const QString& key)
+{
+    const TSectionPlace place = findInFirstSection(FData, section, key);
+    if (!place.Key) {
+        return false;
+    }
+    FData.remove(place.Key->Start, place.Key->Next - place.Key->Start);
+    return true;
+}

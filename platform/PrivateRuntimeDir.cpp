@@ -1,6 +1,7 @@
 #include "PrivateRuntimeDir.h"
 
 #include "PrivateFolder.h"
+#include "XdgDirs.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,16 +15,6 @@
 
 namespace
 {
-QString EnvFolder(const char* name, const QString& fallbackUnderHome)
-{
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return value;
-    if (fallbackUnderHome.isEmpty())
-        return QString();
-    return QDir::homePath() + QLatin1Char('/') + fallbackUnderHome;
-}
-
 // Creates the folder (missing parents 0700, the folder itself 0700) and checks that nobody else can reach
 // into it.
 bool EnsurePrivateFolder(const QString& path)
@@ -47,10 +38,10 @@ bool EnsurePrivateFolder(const QString& path)
 QStringList Candidates()
 {
     QStringList candidates;
-    const QString runtime = EnvFolder("XDG_RUNTIME_DIR", QString());
+    const QString runtime = XdgBaseDir("XDG_RUNTIME_DIR", QString());
     if (!runtime.isEmpty())
         candidates.append(runtime + QStringLiteral("/tempril"));
-    candidates.append(EnvFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Tempril2/run"));
+    candidates.append(XdgBaseDir("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Tempril2/run"));
     candidates.append(QStringLiteral("/tmp/tempril-%1").arg(::geteuid()));
     return candidates;
 }

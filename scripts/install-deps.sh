@@ -8,7 +8,8 @@ packages=(
     libpcre2-dev libthrift-dev thrift-compiler libboost-dev
     libcurl4-openssl-dev zlib1g-dev libssl-dev openssl ca-certificates libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    tzdata locales desktop-file-utils xdg-utils shared-mime-info
+    tzdata locales desktop-file-utils xdg-utils shared-mime-info libglib2.0-bin libqt6svg6
+    xdotool xclip
 )
 
 missing=()

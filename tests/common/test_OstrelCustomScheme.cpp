@@ -1,7 +1,11 @@
 #include "OstrelCustomScheme.h"
-#include "Registry.h"
 
+#include "TestEnvironment.h"
+
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -13,16 +17,37 @@ struct TShellCall
     bool Threaded;
 };
 
+QByteArray Content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Put(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
 class OstrelCustomSchemeTest : public ::testing::Test
 {
 protected:
     QString FExePath = QStringLiteral("/opt/Tempril/bin/tempril");
     QList<TShellCall> FShellCalls;
     TOstrelCustomScheme FScheme{QStringLiteral("Tempril"), QStringLiteral("https://relay.invalid/start")};
+    const QString FHome = TestEnvironment::HomeDir();
+    const QString FUserEntry = FHome + QStringLiteral("/data/applications/tempril.desktop");
+    const QString FDefaults = FHome + QStringLiteral("/config/mimeapps.list");
+    const QString FSystemApps = FHome + QStringLiteral("/system/applications/");
 
     void SetUp() override
     {
-        QFile::remove(TRegistry::DefaultFilePath());
+        TestEnvironment::ResetHome();
+        QDir(FHome + QStringLiteral("/system")).removeRecursively();
+        // The machine's own entries must not count.
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(FHome + QStringLiteral("/system")));
         TOstrelCustomScheme::SetPlatform(
             {[this] { return FExePath; },
              [this](const QString& file, const QString& parameters, bool threaded, const QString& operation) {
@@ -30,9 +55,21 @@ protected:
                  return true;
              }});
     }
-    void TearDown() override { TOstrelCustomScheme::ResetPlatform(); }
+    void TearDown() override
+    {
+        TOstrelCustomScheme::ResetPlatform();
+        qunsetenv("XDG_DATA_DIRS");
+    }
 
-    bool KeyExists(const QString& path) { return TRegistry().OpenKey(path, false); }
+    // The default handler as the desktop's own tool reads it.
+    QString DesktopDefault() const
+    {
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/tempril")});
+        return query.waitForFinished() ? QString::fromUtf8(query.readAllStandardOutput()).trimmed()
+                                       : QStringLiteral("<no xdg-mime>");
+    }
 };
 } // namespace
 
@@ -48,21 +85,27 @@ TEST_F(OstrelCustomSchemeTest, OpensItsPageOnAThreadOfTheShell)
     EXPECT_TRUE(FShellCalls[0].Threaded);
 }
 
-TEST_F(OstrelCustomSchemeTest, WritesTheRegistrationLayout)
+TEST_F(OstrelCustomSchemeTest, RegistersTheRunningExecutableAsTheDesktopsDefaultHandler)
 {
+    Put(FDefaults, "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\nimage/png=v.desktop;\n");
+    FExePath = QStringLiteral("/opt/my apps/bin/tempril");
     ASSERT_TRUE(FScheme.RegSet());
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Tempril"), false));
-    EXPECT_EQ(registry.ReadString(QString()), QStringLiteral("URL:Tempril Protocol"));
-    EXPECT_TRUE(registry.ValueExists(QStringLiteral("URL Protocol")));
-    EXPECT_EQ(registry.ReadString(QStringLiteral("URL Protocol")), QString());
-    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Tempril\\shell\\open\\command"), false));
-    EXPECT_EQ(registry.ReadString(QString()), QStringLiteral("\"/opt/Tempril/bin/tempril\" \"%1\""));
-    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Tempril\\shell"), false));
-    EXPECT_FALSE(registry.ValueExists(QString()));
+    EXPECT_EQ(Content(FUserEntry), QByteArray("[Desktop Entry]\nType=Application\nName=Tempril\nIcon=tempril\n"
+                                              "Exec=\"/opt/my apps/bin/tempril\" %u\nTerminal=false\n"
+                                              "MimeType=x-scheme-handler/tempril;\n"));
+    EXPECT_EQ(Content(FDefaults), QByteArray("[Default Applications]\ntext/html=browser.desktop\n"
+                                             "x-scheme-handler/tempril=tempril.desktop\n\n"
+                                             "[Added Associations]\nimage/png=v.desktop;\n"));
+    EXPECT_EQ(DesktopDefault(), QStringLiteral("tempril.desktop"));
+
+    // Registering again, as another executable, rewrites both in place.
+    FExePath = QStringLiteral("/usr/bin/tempril");
+    ASSERT_TRUE(FScheme.RegSet());
+    EXPECT_TRUE(Content(FUserEntry).contains("\nExec=/usr/bin/tempril %u\n"));
+    EXPECT_EQ(Content(FDefaults).count("x-scheme-handler/tempril="), 1);
 }
 
-TEST_F(OstrelCustomSchemeTest, RecognisesOnlyARegistrationOfTheRunningExecutable)
+TEST_F(OstrelCustomSchemeTest, RecognisesOnlyADefaultThatStartsTheRunningExecutable)
 {
     EXPECT_FALSE(FScheme.RegExists());
     ASSERT_TRUE(FScheme.RegSet());
@@ -78,19 +121,67 @@ TEST_F(OstrelCustomSchemeTest, RecognisesOnlyARegistrationOfTheRunningExecutable
     EXPECT_FALSE(FScheme.RegExists());
 }
 
-TEST_F(OstrelCustomSchemeTest, ErasesDeepestFirstAndOnlyAWholeRegistration)
+TEST_F(OstrelCustomSchemeTest, FollowsTheDefaultToTheEntryTheDesktopWouldStart)
 {
-    EXPECT_FALSE(FScheme.RegErase());
+    const QByteArray ours = "[Desktop Entry]\nType=Application\nExec=/opt/Tempril/bin/tempril %u\n";
+    struct Case
+    {
+        const char* What;
+        QByteArray Default;
+        QByteArray UserEntry;   // tempril.desktop in the user's folder, when not empty
+        QByteArray SystemEntry; // tempril.desktop in the system's folder, when not empty
+        bool Expected;
+    };
+    const Case cases[] = {
+        {"an entry of ours that is not the default", "", ours, "", false},
+        {"the default is another program", "x-scheme-handler/tempril=other.desktop", ours, "", false},
+        {"the default names a missing entry first", "x-scheme-handler/tempril=gone.desktop;tempril.desktop;", ours, "",
+         true},
+        {"the installed entry is the default", "x-scheme-handler/tempril=tempril.desktop", "", ours, true},
+        {"the user's entry hides the installed one", "x-scheme-handler/tempril=tempril.desktop",
+         "[Desktop Entry]\nExec=/elsewhere/tempril %u\n", ours, false},
+        {"an entry without a command", "x-scheme-handler/tempril=tempril.desktop", "[Desktop Entry]\n", "", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(FDefaults, "[Default Applications]\n" + c.Default + "\n");
+        if (!c.UserEntry.isEmpty())
+            Put(FUserEntry, c.UserEntry);
+        if (!c.SystemEntry.isEmpty())
+            Put(FSystemApps + QStringLiteral("tempril.desktop"), c.SystemEntry);
+        EXPECT_EQ(FScheme.RegExists(), c.Expected) << c.What;
+    }
+}
+
+TEST_F(OstrelCustomSchemeTest, ErasesTheDefaultAndTheEntryOfTheUsersOwnRegistration)
+{
+    const QByteArray others = "[Default Applications]\ntext/html=browser.desktop\n";
+    Put(FDefaults, others);
+    EXPECT_FALSE(FScheme.RegErase()) << "nothing was registered";
+    EXPECT_EQ(Content(FDefaults), others);
 
     ASSERT_TRUE(FScheme.RegSet());
     EXPECT_TRUE(FScheme.RegErase());
-    EXPECT_FALSE(KeyExists(QStringLiteral("Tempril")));
+    EXPECT_FALSE(QFile::exists(FUserEntry));
+    EXPECT_EQ(Content(FDefaults), others);
+    EXPECT_EQ(DesktopDefault(), QString());
 
-    // A scheme key without "shell\open" below it is left alone.
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Tempril\\shell"), true));
+    // Another handler listed beside ours stays the default.
+    ASSERT_TRUE(FScheme.RegSet());
+    Put(FDefaults, "[Default Applications]\nx-scheme-handler/tempril=tempril.desktop;other.desktop;\n");
+    EXPECT_TRUE(FScheme.RegErase());
+    EXPECT_EQ(Content(FDefaults), QByteArray("[Default Applications]\nx-scheme-handler/tempril=other.desktop;\n"));
+}
+
+TEST_F(OstrelCustomSchemeTest, LeavesARegistrationWithoutAnEntryOfTheUsersAlone)
+{
+    // The default names the installed entry: the user's registration was never made, so nothing is erased.
+    const QByteArray defaults = "[Default Applications]\nx-scheme-handler/tempril=tempril.desktop\n";
+    Put(FDefaults, defaults);
+    Put(FSystemApps + QStringLiteral("tempril.desktop"), "[Desktop Entry]\nExec=/usr/bin/tempril %u\n");
     EXPECT_FALSE(FScheme.RegErase());
-    EXPECT_TRUE(KeyExists(QStringLiteral("Tempril\\shell")));
+    EXPECT_EQ(Content(FDefaults), defaults);
+    EXPECT_TRUE(QFile::exists(FSystemApps + QStringLiteral("tempril.desktop")));
 }
 
 TEST_F(OstrelCustomSchemeTest, ABlankSchemeNameTouchesNothing)
@@ -98,5 +189,6 @@ TEST_F(OstrelCustomSchemeTest, ABlankSchemeNameTouchesNothing)
     TOstrelCustomScheme blank(QStringLiteral("  "), QString());
     EXPECT_FALSE(blank.RegSet());
     EXPECT_FALSE(blank.RegErase());
-    EXPECT_FALSE(QFile::exists(TRegistry::DefaultFilePath()));
+    EXPECT_TRUE(QDir(FHome + QStringLiteral("/data")).isEmpty());
+    EXPECT_TRUE(QDir(FHome + QStringLiteral("/config")).isEmpty());
 }

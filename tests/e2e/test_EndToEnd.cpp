@@ -179,6 +179,7 @@ TEST_F(EndToEndTest, AnAuthorizationHandedBackIsStoredLoadedAtTheNextStartAndEra
     ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
     ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
     ASSERT_TRUE(AskUntil(QStringLiteral("rows"), QStringLiteral("rows:")));
+    EXPECT_EQ(Ask(QStringLiteral("icons")), QStringLiteral("main:tempril;dialog:tempril"));
     ASSERT_EQ(Ask(QStringLiteral("copy-url")), QStringLiteral("ok"));
 
     // The browser starts a second instance with the address; it hands it over and ends.

@@ -1,22 +1,24 @@
 // Serves the fake note service over HTTPS until killed, for tests that run Tempril as a separate process.
-// Usage: tempril_fake_service_main <folder>
+// Usage: tempril_fake_service_main <folder> [--demo]
 // The folder holds the CA and server certificate (ca.pem, server.pem, server.key); they are made there when
 // missing. Prints key=value lines: url (the note-store URL on 127.0.0.1), proxy, ca, token, expiredToken,
-// userId, username, noteGuid; then a line "ready".
+// userId, username, noteGuid; then a line "ready". With --demo it serves the demo data instead (DemoData::Serve).
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 
 #include <unistd.h>
 
+#include "DemoData.h"
 #include "FakeData.h"
 #include "FakeNoteService.h"
 #include "FakeTls.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "Usage: " << argv[0] << " <certificate folder>\n";
+    const bool demo = argc == 3 && std::string(argv[2]) == "--demo";
+    if (argc != 2 && !demo) {
+        std::cerr << "Usage: " << argv[0] << " <certificate folder> [--demo]\n";
         return 2;
     }
     try {
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
             tls = FakeTls::MakeCertificates(dir);
         }
         FakeNoteService service;
+        if (demo)
+            DemoData::Serve(service, tls);
         const FakeData::Seeded seeded = FakeData::Seed(service);
         service.StartTls(tls);
         std::cout << "url=" << service.NoteStoreUrl() << "\nproxy=" << service.ProxyUrl() << "\nca=" << tls.CaFile

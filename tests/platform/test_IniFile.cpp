@@ -94,6 +94,19 @@ TEST_F(IniFileTest, WritesKeepOrderAndTouchOnlyTheirLines)
     EXPECT_EQ(content(), QByteArray("; head\r\n[B]\r\nz=3\r\n[C]\r\nn=-7\r\n"));
 }
 
+TEST_F(IniFileTest, DeletesOnlyTheKeyOfTheFirstSectionOfItsName)
+{
+    put("[A]\r\nx=1\r\ny=2\r\n[B]\r\nx=3\r\n[a]\r\nx=dup\r\nlast=1");
+    TIniFile ini(path());
+    ini.DeleteKey(QStringLiteral("a"), QStringLiteral("X"));
+    ini.DeleteKey(QStringLiteral("B"), QStringLiteral("missing"));
+    ini.DeleteKey(QStringLiteral("a"), QStringLiteral("last"));
+    EXPECT_EQ(content(), QByteArray("[A]\r\ny=2\r\n[B]\r\nx=3\r\n[a]\r\nx=dup\r\nlast=1"));
+    TIniFile missing(path("missing.ini"));
+    missing.DeleteKey(S, QStringLiteral("K"));
+    EXPECT_FALSE(QFile::exists(path("missing.ini")));
+}
+
 TEST_F(IniFileTest, WritesIntoAFileWithoutFinalLineBreak)
 {
     put("[A]\nx=1");

@@ -8,6 +8,8 @@
 //   rows            the dialog's rows as "name|userid" joined by ";", or "no-dialog"
 //   erase <row>     selects the row and clicks Erase; confirmations are answered Yes
 //   close-accounts  closes the dialog
+//   icons           "main:<icon>;dialog:<icon>", each "tempril" when the window shows our icon, else "other"
+//                   (or "none" without a dialog)
 //   quit            closes the main window
 #include "AccountListFormUnit.h"
 #include "GuidInputFormUnit.h"
@@ -15,6 +17,7 @@
 #include "TemprilMain.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -65,6 +68,15 @@ QString CopyUrl(TGuidInputForm& form)
     return QStringLiteral("ok");
 }
 
+QString IconOf(const QWidget* window)
+{
+    if (!window)
+        return QStringLiteral("none");
+    const QImage ours = QIcon(QStringLiteral(":/icons/tempril.svg")).pixmap(32).toImage();
+    const bool same = !ours.isNull() && window->windowIcon().pixmap(32).toImage() == ours;
+    return same ? QStringLiteral("tempril") : QStringLiteral("other");
+}
+
 QString Answer(TGuidInputForm& form, const QString& command)
 {
     if (command == QStringLiteral("user"))
@@ -84,6 +96,8 @@ QString Answer(TGuidInputForm& form, const QString& command)
             dialog->reject();
         return QStringLiteral("ok");
     }
+    if (command == QStringLiteral("icons"))
+        return QStringLiteral("main:") + IconOf(&form) + QStringLiteral(";dialog:") + IconOf(OpenDialog(form));
     if (command == QStringLiteral("quit")) {
         QTimer::singleShot(0, &form, &TGuidInputForm::close);
         return QStringLiteral("ok");
