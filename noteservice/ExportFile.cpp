@@ -109,6 +109,8 @@ bool Replace(const QString& path, const TExportWriter& writer, QString* error)
 
 bool WriteExportFile(const QString& path, const TExportWriter& writer, QString* error)
 {
+    // The atomic writer writes through a link to its target; an export never follows one out of its folder.
+    RemoveUnlessRegular(path);
     const QByteArray target = QFile::encodeName(path);
     struct stat st = {};
     if (::lstat(target.constData(), &st) == 0) {

@@ -125,7 +125,7 @@ Seeded Seed(FakeNoteService& service)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     const std::int64_t year = 365LL * 24 * 3600 * 1000;
-    Seeded seeded{24680, "demo", "s1", FakeData::Token(24680, now, now + year), {}};
+    Seeded seeded{24680, "demo", "s1", FakeData::Token(24680, now, now + year), {}, {}};
     service.AddUser(FakeData::User(seeded.UserId, seeded.Username));
     service.AddToken(seeded.Token, seeded.UserId);
     // The notes were uploaded in one go, a few days ago, at a whole hour.
