@@ -428,14 +428,15 @@ TDateTime Encode(const LocalTime& t)
     return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, 0);
 }
 
-// A zone, the local readings of three instants far apart, and an instant of summer time whose local time
-// occurs twice in that zone.
+// A zone, the local readings of three instants far apart, and the two instants of a local time that occurs
+// twice in that zone: before and after the clocks go back.
 struct ZoneTimes
 {
     const char* Zone;
     LocalTime Far[3];
     std::int64_t Repeated;
     LocalTime RepeatedLocal;
+    std::int64_t RepeatedLater;
 };
 
 // 1700-06-15 12:34:56, 1970-06-15 12:34:56 and 2200-06-15 12:34:56 UTC.
@@ -451,31 +452,38 @@ const ZoneTimes TableOfZones[] = {
     {"America/New_York",
      {{1700, 6, 15, 7, 38, 54}, {1970, 6, 15, 8, 34, 56}, {2200, 6, 15, 8, 34, 56}},
      1730611800,
-     {2024, 11, 3, 1, 30, 0}},
+     {2024, 11, 3, 1, 30, 0},
+     1730615400},
     {"Europe/Berlin",
      {{1700, 6, 15, 13, 28, 24}, {1970, 6, 15, 13, 34, 56}, {2200, 6, 15, 14, 34, 56}},
      1729989000,
-     {2024, 10, 27, 2, 30, 0}},
+     {2024, 10, 27, 2, 30, 0},
+     1729992600},
     {"Europe/Dublin",
      {{1700, 6, 15, 12, 9, 35}, {1970, 6, 15, 13, 34, 56}, {2200, 6, 15, 13, 34, 56}},
      1729989000,
-     {2024, 10, 27, 1, 30, 0}},
+     {2024, 10, 27, 1, 30, 0},
+     1729992600},
     {"Australia/Lord_Howe",
      {{1700, 6, 15, 23, 11, 16}, {1970, 6, 15, 22, 34, 56}, {2200, 6, 15, 23, 4, 56}},
      1712414700,
-     {2024, 4, 7, 1, 45, 0}},
+     {2024, 4, 7, 1, 45, 0},
+     1712416500},
     {"Asia/Kolkata",
      {{1700, 6, 15, 18, 28, 24}, {1970, 6, 15, 18, 4, 56}, {2200, 6, 15, 18, 4, 56}},
      -764145900,
-     {1945, 10, 14, 23, 45, 0}},
+     {1945, 10, 14, 23, 45, 0},
+     -764142300},
     {"Europe/Moscow",
      {{1700, 6, 15, 15, 5, 13}, {1970, 6, 15, 15, 34, 56}, {2200, 6, 15, 15, 34, 56}},
      1414272600,
-     {2014, 10, 26, 1, 30, 0}},
+     {2014, 10, 26, 1, 30, 0},
+     1414276200},
     {"right/Europe/Berlin",
      {{1700, 6, 15, 13, 28, 24}, {1970, 6, 15, 13, 34, 56}, {2200, 6, 15, 14, 34, 56}},
      1729989000,
-     {2024, 10, 27, 2, 30, 0}},
+     {2024, 10, 27, 2, 30, 0},
+     1729992600},
 };
 } // namespace
 
@@ -506,6 +514,29 @@ TEST_F(SetTimestampForm, UnchangedSaveWritesBackWhatWasFetchedInEveryZone)
         }
     }
     EXPECT_TRUE(FMessages.empty());
+}
+
+// A local time entered in the pickers saves in every kind of zone; one that occurs twice saves as the later
+// instant, after the clocks go back, whatever the zone calls daylight saving.
+TEST_F(SetTimestampForm, EnteredRepeatedLocalTimeSavesAsTheLaterInstantInEveryZone)
+{
+    for (const ZoneTimes& zone : TableOfZones) {
+        const TScopedZone local(zone.Zone);
+        TSetTimestampForm* window = Open(QStringLiteral("simple-note"));
+        ASSERT_NE(window, nullptr) << zone.Zone;
+        const TFormControls controls(window);
+        SetPickerDate(controls.CreateDatePicker, Encode(zone.RepeatedLocal));
+        SetPickerTime(controls.CreateTimePicker, Encode(zone.RepeatedLocal));
+        controls.UpdatedNullCheckBox->setChecked(true);
+        controls.SaveButton->click();
+        ProcessDeletes();
+        EXPECT_TRUE(MessageTexts().isEmpty()) << zone.Zone << MessageTexts().join(QLatin1Char('|')).toStdString();
+        FMessages.clear();
+        const std::optional<Note> sent = FService.LastUpdatedNote();
+        ASSERT_TRUE(sent.has_value()) << zone.Zone;
+        EXPECT_EQ(sent->created, zone.RepeatedLater * 1000) << zone.Zone;
+        EXPECT_EQ(sent->updated, zone.RepeatedLater * 1000) << zone.Zone;
+    }
 }
 
 // Times whose local date no picker can hold are not shown, cannot be edited or set, and go back exactly as
