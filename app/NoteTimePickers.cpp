@@ -13,7 +13,7 @@ namespace
 const QDate FirstPickerDate(100, 1, 1);
 const QDate LastPickerDate(9999, 12, 31);
 
-// Seconds since 1970 UTC of a UTC date; a day either side of the picker range covers every zone's offset.
+// Seconds since 1970 UTC of midnight UTC of a date.
 std::int64_t UnixOfDate(const QDate& date)
 {
     return DateTimeToUnix(EncodeDate(date.year(), date.month(), date.day()));
@@ -22,6 +22,8 @@ std::int64_t UnixOfDate(const QDate& date)
 // The local date-time of a service time, when its local date lies within the pickers' range.
 std::optional<TDateTime> ShowableLocal(std::int64_t edamTime)
 {
+    // Instants farther than this from the range lie outside it in every zone; they are not converted at all,
+    // since a service time may lie millions of years away.
     constexpr std::int64_t Margin = 2 * 86400;
     const std::int64_t seconds = edamTime / 1000;
     if (seconds < UnixOfDate(FirstPickerDate) - Margin || seconds > UnixOfDate(LastPickerDate) + Margin)
