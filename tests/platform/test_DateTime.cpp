@@ -105,6 +105,8 @@ TEST(DateTime, LocalTimesOfEveryKindOfZone)
         {"right/Europe/Berlin", {2024, 7, 1, 14, 0, 0, 0}, 1719835200},
     };
     for (const ZoneCase& c : cases) {
+        // Without its file the C library would quietly take UTC (right/ zones come with Debian's tzdata).
+        ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(c.Zone))) << c.Zone;
         const TScopedZone zone(c.Zone);
         const TDateTime local = Encode(c.Local);
         if (!c.Unix) {
