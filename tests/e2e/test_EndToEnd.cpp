@@ -297,6 +297,8 @@ TEST_F(EndToEndTest, WindowTitlesAreTheCaptionsAlone)
         GTEST_SKIP() << "needs Xvfb and xprop";
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), display.Name);
+    // No session bus: the X display alone would make the bus library try to start one for it.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     QProcess& tool = Start(Driver);
     ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
     const auto titleOf = [&](const QString& window) {
