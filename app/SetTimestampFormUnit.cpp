@@ -13,6 +13,7 @@
 #include "MessageDlgCenter.h"
 #include "NoteRecognition.h"
 #include "Ostrel64.Language.h"
+#include "PaintNow.h"
 #include "PickerValues.h"
 #include "RecognitionLists.h"
 #include "WaitCursor.h"
@@ -84,6 +85,8 @@ TSetTimestampForm::TSetTimestampForm(const std::shared_ptr<TEvernoteFinder>& fin
     ui->RecognitionDateListView->setColumnWidth(1, ColumnWidth(ui->RecognitionDateListView, WidestDateText()));
     ui->RecognitionTimeListView->setColumnWidth(1,
                                                 ColumnWidth(ui->RecognitionTimeListView, QStringLiteral("00:00:00")));
+    FCreated.emplace(ui->CreateDatePicker, ui->CreateTimePicker);
+    FUpdated.emplace(ui->UpdateDatePicker, ui->UpdateTimePicker);
     ConnectHandlers();
     LoadLanguageForm(this, LanguageFilePath(), QString());
     // Fixed only now, so that translated texts that need more room widen the window.
@@ -133,6 +136,8 @@ bool TSetTimestampForm::LoadNote()
 
 bool TSetTimestampForm::FetchAndShowNote()
 {
+    // The window is on screen, empty, before the UI thread waits for the service.
+    PaintNow(this);
     FNote = FEvernoteFinder->GetNote(FGuid, false, false, true, true);
     if (!FNote)
         return false;
@@ -150,12 +155,11 @@ void TSetTimestampForm::FailLoad()
 
 void TSetTimestampForm::ShowNoteTimes()
 {
-    const TDateTime created = EdamTimeToLocalDateTime(FNote->created);
-    const TDateTime updated = EdamTimeToLocalDateTime(FNote->updated);
-    SetPickerDate(ui->CreateDatePicker, created);
-    SetPickerTime(ui->CreateTimePicker, created);
-    SetPickerDate(ui->UpdateDatePicker, updated);
-    SetPickerTime(ui->UpdateTimePicker, updated);
+    const bool createdShown = FCreated->Show(FNote->created);
+    ui->SetCreateDateButton->setEnabled(createdShown);
+    ui->SetCreateTimeButton->setEnabled(createdShown);
+    FUpdated->Show(FNote->updated);
+    UpdatedNullCheckBoxClick();
 }
 
 void TSetTimestampForm::CollectRecognitionCandidates()
@@ -176,17 +180,10 @@ void TSetTimestampForm::PastDateOnlyCheckBoxClick()
     FillRecognitionLists();
 }
 
-std::int64_t TSetTimestampForm::PickersToEdamTime(const QDateEdit* datePicker, const QTimeEdit* timePicker) const
-{
-    const TDateTime local = CombineDateTime(PickerDate(datePicker), StripMilliseconds(PickerTime(timePicker)));
-    return LocalDateTimeToUnix(local) * 1000;
-}
-
 void TSetTimestampForm::SendNote()
 {
-    const std::int64_t created = PickersToEdamTime(ui->CreateDatePicker, ui->CreateTimePicker);
-    const std::int64_t updated =
-        ui->UpdatedNullCheckBox->isChecked() ? created : PickersToEdamTime(ui->UpdateDatePicker, ui->UpdateTimePicker);
+    const std::int64_t created = FCreated->EdamTime();
+    const std::int64_t updated = ui->UpdatedNullCheckBox->isChecked() ? created : FUpdated->EdamTime();
     const INoteStore store = FEvernoteFinder->IFNoteStore();
     if (!store)
         throw apache::thrift::transport::TTransportException(apache::thrift::transport::TTransportException::NOT_OPEN,
@@ -268,8 +265,10 @@ void TSetTimestampForm::RecognitionTimeListViewDblClick()
 void TSetTimestampForm::UpdatedNullCheckBoxClick()
 {
     const bool enabled = !ui->UpdatedNullCheckBox->isChecked();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui->UpdateDateTimeLabel, ui->UpdateDatePicker, ui->UpdateTimePicker,
-                                         ui->SetUpdateDateButton, ui->SetUpdateTimeButton})
-        control->setEnabled(enabled);
+    ui->UpdateDateTimeLabel->setEnabled(enabled);
+    FUpdated->SetEnabled(enabled);
+    // A time that could not be shown cannot be set either.
+    const bool settable = enabled && FUpdated->IsShown();
+    ui->SetUpdateDateButton->setEnabled(settable);
+    ui->SetUpdateTimeButton->setEnabled(settable);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 #include <QString>
 
 #include "DateTimeRecData.h"
 #include "EdamInterfaces.h"
+#include "NoteTimePickers.h"
 
 class TEvernoteFinder;
-class QTimeEdit;
-class QDateEdit;
 class QTreeWidget;
 
 namespace Ui
@@ -60,7 +60,6 @@ private:
     bool FetchAndShowNote();
     void ShowNoteTimes();
     void FailLoad();
-    std::int64_t PickersToEdamTime(const QDateEdit* datePicker, const QTimeEdit* timePicker) const;
     void SendNote();
 
     std::unique_ptr<Ui::SetTimestampForm> ui;
@@ -68,6 +67,8 @@ private:
     INote FNote;
     QString FGuid;
     TDateTimeRecList FDateTimeList;
+    std::optional<TNoteTimePickers> FCreated;
+    std::optional<TNoteTimePickers> FUpdated;
 };
 
 // Opens the note's timestamp window (owned by the application, not the main window) and loads the note.

@@ -37,8 +37,8 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
 {
     TQtArguments arguments(programPath);
     QApplication app(arguments.Count, arguments.Pointers.data());
+    // No display name: Qt would append it to every window title, and the titles are the captions alone.
     QApplication::setApplicationName(AppTitle);
-    QApplication::setApplicationDisplayName(AppTitle);
     // Every window without an icon of its own shows the application's.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tempril.svg")));
     TGuidInputForm form;

@@ -101,6 +101,8 @@ void createMessageDialog(QMessageBox& box, const QString& msg, TMsgDlgType type,
 {
     box.setIcon(iconOf(type));
     box.setWindowTitle(captionOf(type));
+    // The text may come from outside (a service's error message): it is never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(msg);
     QMessageBox::StandardButtons standard;
     for (const TButtonMap& m : buttonMap) {
@@ -130,12 +132,36 @@ QRect centredOn(const QRect& reference, const QSize& size)
                  reference.top() + (reference.height() - size.height()) / 2, size.width(), size.height());
 }
 
+// Qt's message box takes its final size only as it is shown (a long text is wrapped to the screen's width
+// then), so it is centred once more at that moment, before it reaches the screen.
+class TCentredMessageBox : public QMessageBox
+{
+public:
+    explicit TCentredMessageBox(QWidget* owner, const std::optional<QRect>& reference)
+        : QMessageBox(owner), FReference(reference)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (FReference) {
+            move(centredOn(*FReference, frameGeometry().size()).topLeft());
+        }
+    }
+
+private:
+    std::optional<QRect> FReference;
+};
+
 int showDialog(QMessageBox& box, const TMessageDlgRequest& request)
 {
     if (const auto& hook = dialogHook()) {
         return hook(request);
     }
     if (!request.Placement.isNull()) {
+        // Keeps the dialog from placing itself over its owner before it is centred.
         box.move(request.Placement.topLeft());
     }
     box.exec();
@@ -147,7 +173,7 @@ int MessageDlgCenter(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons but
 {
     const std::optional<QRect> reference = referenceRect(control);
     QWidget* owner = reference ? (control ? control->window() : ApplicationMainForm()) : nullptr;
-    QMessageBox box(owner);
+    TCentredMessageBox box(owner, reference);
     createMessageDialog(box, msg, dlgType, buttons);
     TMessageDlgRequest request{msg, dlgType, buttons, QRect()};
     if (reference) {

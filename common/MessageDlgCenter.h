@@ -25,13 +25,15 @@ enum TMsgDlgBtn
 using TMsgDlgButtons = int;
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
 
-// Shows a modal message dialog and returns its modal result (mrOk, mrYes, ...). The dialog is centred on
-// control, or without one on the main window when that is shown (unclamped: a dialog taller than the
-// window stands above its top edge); with neither it stands where the window system puts it.
+// Shows a modal message dialog and returns its modal result (mrOk, mrYes, ...). The text is shown as plain
+// text, never as markup. The dialog is centred on control, or without one on the main window when that is
+// shown (unclamped: a dialog taller than the window stands above its top edge); with neither it stands
+// where the window system puts it.
 int MessageDlgCenter(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, QWidget* control = nullptr);
 
-// What MessageDlgCenter was about to show. Placement is the dialog's frame rectangle in screen coordinates,
-// or a null rectangle for the window system's default place.
+// What MessageDlgCenter was about to show. Placement is the dialog's frame rectangle in screen coordinates
+// as laid out before showing, or a null rectangle for the window system's default place; a dialog that is
+// shown is centred again on the size it takes then.
 struct TMessageDlgRequest
 {
     QString Msg;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
-#include <set>
 
 namespace
 {
@@ -74,11 +73,6 @@ TimeStamp toTimeStamp(TDateTime value)
 std::mutex nowMutex;
 std::function<TDateTime()> nowProvider;
 
-bool sameFields(const std::tm& a, const std::tm& b)
-{
-    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
-           a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
-}
 } // namespace
 
 bool IsLeapYear(int year)
@@ -213,60 +207,6 @@ std::int64_t DateTimeToUnix(TDateTime value)
     const std::int64_t days =
         daysFromCivil(p.Year, p.Month, p.Day) - DateDelta - static_cast<std::int64_t>(UnixDateDelta);
     return days * 86400 + p.Hour * 3600 + p.Minute * 60 + p.Second;
-}
-
-TDateTime UnixToLocalDateTime(std::int64_t unixSeconds)
-{
-    const std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) {
-        throw EConvertError(QStringLiteral("Time out of range"));
-    }
-    return UnixToDateTime(unixSeconds + local.tm_gmtoff);
-}
-
-std::int64_t LocalDateTimeToUnix(TDateTime local)
-{
-    const TDateTimeParts p = DecodeDateTime(local);
-    std::tm wanted{};
-    wanted.tm_year = p.Year - 1900;
-    wanted.tm_mon = p.Month - 1;
-    wanted.tm_mday = p.Day;
-    wanted.tm_hour = p.Hour;
-    wanted.tm_min = p.Minute;
-    wanted.tm_sec = p.Second;
-    const std::int64_t asUtc = DateTimeToUnix(local);
-    // The offsets in force around that day; each gives one candidate instant, kept when it reads back as
-    // the wanted local time.
-    std::set<long> offsets;
-    for (std::int64_t shift : {-172800, -86400, 0, 86400, 172800}) {
-        const std::time_t probe = static_cast<std::time_t>(asUtc + shift);
-        std::tm tmp{};
-        if (localtime_r(&probe, &tmp)) {
-            offsets.insert(tmp.tm_gmtoff);
-        }
-    }
-    bool found = false;
-    std::int64_t best = 0;
-    bool bestIsDst = true;
-    for (long offset : offsets) {
-        const std::time_t candidate = static_cast<std::time_t>(asUtc - offset);
-        std::tm back{};
-        if (!localtime_r(&candidate, &back) || !sameFields(back, wanted)) {
-            continue;
-        }
-        const bool isDst = back.tm_isdst > 0;
-        // Of two readings of one local time, standard time wins.
-        if (!found || (bestIsDst && !isDst)) {
-            best = candidate;
-            bestIsDst = isDst;
-            found = true;
-        }
-    }
-    if (!found) {
-        throw EConvertError(QStringLiteral("The local time does not exist in this time zone"));
-    }
-    return best;
 }
 
 TDateTime Now()

@@ -46,7 +46,8 @@ bool SameDateTime(TDateTime a, TDateTime b);
 // Seconds since 1970-01-01 UTC to the local date-time, by the local zone's rules at that instant.
 TDateTime UnixToLocalDateTime(std::int64_t unixSeconds);
 // A local date-time (whole seconds) to seconds since 1970-01-01 UTC. A local time that occurs twice counts
-// as standard time; one that does not occur raises EConvertError.
+// as standard time, that is the later of the two instants; one that does not occur raises EConvertError.
+// Local time is UTC plus the zone's offset at that instant in both directions, leap-second zones included.
 std::int64_t LocalDateTimeToUnix(TDateTime local);
 // A UTC date-time to seconds since 1970 and back, without any zone.
 TDateTime UnixToDateTime(std::int64_t unixSeconds);

@@ -9,7 +9,7 @@ packages=(
     libcurl4-openssl-dev zlib1g-dev libssl-dev openssl ca-certificates libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     tzdata locales desktop-file-utils xdg-utils shared-mime-info libglib2.0-bin libqt6svg6
-    xdotool xclip
+    xdotool xclip xvfb x11-utils
 )
 
 missing=()

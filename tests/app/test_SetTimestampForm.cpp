@@ -11,6 +11,8 @@
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
+#include <limits>
+
 namespace
 {
 using evernote::edam::Data;
@@ -412,4 +414,261 @@ TEST_F(SetTimestampForm, OpensCentredOnTheMainWindowWithAFixedSize)
     EXPECT_GE(window->width(), 691);
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(window->parentWidget(), nullptr);
+}
+
+namespace
+{
+struct LocalTime
+{
+    int Year, Month, Day, Hour, Minute, Second;
+};
+
+TDateTime Encode(const LocalTime& t)
+{
+    return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, 0);
+}
+
+// A zone, the local readings of three instants far apart, and the two instants of a local time that occurs
+// twice in that zone: before and after the clocks go back.
+struct ZoneTimes
+{
+    const char* Zone;
+    LocalTime Far[3];
+    std::int64_t Repeated;
+    LocalTime RepeatedLocal;
+    std::int64_t RepeatedLater;
+};
+
+// 1700-06-15 12:34:56, 1970-06-15 12:34:56 and 2200-06-15 12:34:56 UTC.
+constexpr std::int64_t FarSeconds[] = {-8506034704LL, 14301296LL, 7272419696LL};
+
+// A service time of these whole seconds with milliseconds that the window drops toward zero.
+constexpr std::int64_t WithMilliseconds(std::int64_t seconds)
+{
+    return seconds * 1000 + (seconds < 0 ? -789 : 789);
+}
+
+const ZoneTimes TableOfZones[] = {
+    {"America/New_York",
+     {{1700, 6, 15, 7, 38, 54}, {1970, 6, 15, 8, 34, 56}, {2200, 6, 15, 8, 34, 56}},
+     1730611800,
+     {2024, 11, 3, 1, 30, 0},
+     1730615400},
+    {"Europe/Berlin",
+     {{1700, 6, 15, 13, 28, 24}, {1970, 6, 15, 13, 34, 56}, {2200, 6, 15, 14, 34, 56}},
+     1729989000,
+     {2024, 10, 27, 2, 30, 0},
+     1729992600},
+    {"Europe/Dublin",
+     {{1700, 6, 15, 12, 9, 35}, {1970, 6, 15, 13, 34, 56}, {2200, 6, 15, 13, 34, 56}},
+     1729989000,
+     {2024, 10, 27, 1, 30, 0},
+     1729992600},
+    {"Australia/Lord_Howe",
+     {{1700, 6, 15, 23, 11, 16}, {1970, 6, 15, 22, 34, 56}, {2200, 6, 15, 23, 4, 56}},
+     1712414700,
+     {2024, 4, 7, 1, 45, 0},
+     1712416500},
+    {"Asia/Kolkata",
+     {{1700, 6, 15, 18, 28, 24}, {1970, 6, 15, 18, 4, 56}, {2200, 6, 15, 18, 4, 56}},
+     -764145900,
+     {1945, 10, 14, 23, 45, 0},
+     -764142300},
+    {"Europe/Moscow",
+     {{1700, 6, 15, 15, 5, 13}, {1970, 6, 15, 15, 34, 56}, {2200, 6, 15, 15, 34, 56}},
+     1414272600,
+     {2014, 10, 26, 1, 30, 0},
+     1414276200},
+    {"right/Europe/Berlin",
+     {{1700, 6, 15, 13, 28, 24}, {1970, 6, 15, 13, 34, 56}, {2200, 6, 15, 14, 34, 56}},
+     1729989000,
+     {2024, 10, 27, 2, 30, 0},
+     1729992600},
+};
+} // namespace
+
+// An unchanged Save writes back exactly the whole seconds fetched, in every kind of zone, for times long
+// before and after the pickers' default range, and for a summer time whose local reading occurs twice.
+TEST_F(SetTimestampForm, UnchangedSaveWritesBackWhatWasFetchedInEveryZone)
+{
+    for (const ZoneTimes& zone : TableOfZones) {
+        const TScopedZone local(zone.Zone);
+        for (int i = 0; i < 3; ++i) {
+            const std::string guid = std::string(zone.Zone) + "-" + std::to_string(i);
+            FService.AddNote(FSeeded.UserId,
+                             SimpleNote(guid, WithMilliseconds(FarSeconds[i]), WithMilliseconds(zone.Repeated)));
+            QPointer<TSetTimestampForm> window = Open(QString::fromStdString(guid));
+            ASSERT_NE(window, nullptr) << guid;
+            const TFormControls controls(window);
+            EXPECT_EQ(PickerValue(controls.CreateDatePicker, controls.CreateTimePicker), Encode(zone.Far[i])) << guid;
+            EXPECT_EQ(PickerValue(controls.UpdateDatePicker, controls.UpdateTimePicker), Encode(zone.RepeatedLocal))
+                << guid;
+            controls.SaveButton->click();
+            ProcessDeletes();
+            EXPECT_TRUE(window.isNull()) << guid << ' ' << MessageTexts().join(QLatin1Char('|')).toStdString();
+            const std::optional<Note> sent = FService.LastUpdatedNote();
+            ASSERT_TRUE(sent.has_value()) << guid;
+            EXPECT_EQ(sent->guid, guid);
+            EXPECT_EQ(sent->created, FarSeconds[i] * 1000) << guid;
+            EXPECT_EQ(sent->updated, zone.Repeated * 1000) << guid;
+        }
+    }
+    EXPECT_TRUE(FMessages.empty());
+}
+
+// A local time entered in the pickers saves in every kind of zone; one that occurs twice saves as the later
+// instant, after the clocks go back, whatever the zone calls daylight saving.
+TEST_F(SetTimestampForm, EnteredRepeatedLocalTimeSavesAsTheLaterInstantInEveryZone)
+{
+    for (const ZoneTimes& zone : TableOfZones) {
+        const TScopedZone local(zone.Zone);
+        TSetTimestampForm* window = Open(QStringLiteral("simple-note"));
+        ASSERT_NE(window, nullptr) << zone.Zone;
+        const TFormControls controls(window);
+        SetPickerDate(controls.CreateDatePicker, Encode(zone.RepeatedLocal));
+        SetPickerTime(controls.CreateTimePicker, Encode(zone.RepeatedLocal));
+        controls.UpdatedNullCheckBox->setChecked(true);
+        controls.SaveButton->click();
+        ProcessDeletes();
+        EXPECT_TRUE(MessageTexts().isEmpty()) << zone.Zone << MessageTexts().join(QLatin1Char('|')).toStdString();
+        FMessages.clear();
+        const std::optional<Note> sent = FService.LastUpdatedNote();
+        ASSERT_TRUE(sent.has_value()) << zone.Zone;
+        EXPECT_EQ(sent->created, zone.RepeatedLater * 1000) << zone.Zone;
+        EXPECT_EQ(sent->updated, zone.RepeatedLater * 1000) << zone.Zone;
+    }
+}
+
+// Times whose local date no picker can hold are not shown, cannot be edited or set, and go back exactly as
+// fetched, milliseconds included; the other time still saves what its pickers show.
+TEST_F(SetTimestampForm, TimesThatCannotBeShownAreSavedAsFetched)
+{
+    constexpr std::int64_t Year50 = -60000000000123LL;
+    constexpr std::int64_t Farthest = std::numeric_limits<std::int64_t>::max();
+    FService.AddNote(FSeeded.UserId, SimpleNote("far-note", Year50, Farthest));
+    TSetTimestampForm* window = Open(QStringLiteral("far-note"));
+    ASSERT_NE(window, nullptr);
+    const TFormControls controls(window);
+    const TFormControls* ui = &controls;
+    EXPECT_TRUE(FMessages.empty());
+    for (QAbstractSpinBox* picker : std::initializer_list<QAbstractSpinBox*>{
+             ui->CreateDatePicker, ui->CreateTimePicker, ui->UpdateDatePicker, ui->UpdateTimePicker}) {
+        EXPECT_FALSE(picker->isEnabled()) << picker->objectName().toStdString();
+        EXPECT_FALSE(picker->toolTip().isEmpty()) << picker->objectName().toStdString();
+    }
+    EXPECT_EQ(ui->CreateDatePicker->text(), QStringLiteral("Out of range"));
+    EXPECT_EQ(ui->UpdateDatePicker->text(), QStringLiteral("Out of range"));
+    for (QPushButton* button :
+         {ui->SetCreateDateButton, ui->SetCreateTimeButton, ui->SetUpdateDateButton, ui->SetUpdateTimeButton})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    // Clearing "Created = Updated" again does not make the hidden time editable.
+    ui->UpdatedNullCheckBox->setChecked(true);
+    ui->UpdatedNullCheckBox->setChecked(false);
+    EXPECT_TRUE(ui->UpdateDateTimeLabel->isEnabled());
+    EXPECT_FALSE(ui->UpdateDatePicker->isEnabled());
+    EXPECT_FALSE(ui->SetUpdateTimeButton->isEnabled());
+    ui->SaveButton->click();
+    std::optional<Note> sent = FService.LastUpdatedNote();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->created, Year50);
+    EXPECT_EQ(sent->updated, Farthest);
+
+    FService.AddNote(FSeeded.UserId, SimpleNote("half-far", Created, Farthest));
+    TSetTimestampForm* half = Open(QStringLiteral("half-far"));
+    ASSERT_NE(half, nullptr);
+    const TFormControls halfControls(half);
+    EXPECT_TRUE(halfControls.CreateDatePicker->isEnabled());
+    EXPECT_TRUE(halfControls.SetCreateDateButton->isEnabled());
+    SetPickerTime(halfControls.CreateTimePicker, EncodeTime(10, 11, 12, 0));
+    halfControls.SaveButton->click();
+    sent = FService.LastUpdatedNote();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->created, 1618560672000LL); // 2021-04-16 10:11:12 in Berlin
+    EXPECT_EQ(sent->updated, Farthest);
+}
+
+// The pickers reach from the year 100 to 9999 rather than Qt's default that starts in 1752.
+TEST_F(SetTimestampForm, PickersTakeEveryDateTheyCanHold)
+{
+    // 0100-01-01 00:00:00 and 9999-12-31 23:59:59 in Berlin, whose offset then was 53 minutes 28 seconds.
+    constexpr std::int64_t First = -59011459200000LL - 3208000;
+    constexpr std::int64_t Last = 253402300799000LL - 3600000;
+    FService.AddNote(FSeeded.UserId, SimpleNote("edge-note", First, Last));
+    TSetTimestampForm* window = Open(QStringLiteral("edge-note"));
+    ASSERT_NE(window, nullptr);
+    const TFormControls controls(window);
+    EXPECT_EQ(PickerValue(controls.CreateDatePicker, controls.CreateTimePicker), EncodeDateTime(100, 1, 1, 0, 0, 0, 0));
+    EXPECT_EQ(PickerValue(controls.UpdateDatePicker, controls.UpdateTimePicker),
+              EncodeDateTime(9999, 12, 31, 23, 59, 59, 0));
+    EXPECT_TRUE(controls.CreateDatePicker->isEnabled());
+    // A date the user picks in 1700 is saved as 1700.
+    SetPickerDate(controls.CreateDatePicker, EncodeDate(1700, 6, 15));
+    SetPickerTime(controls.CreateTimePicker, EncodeTime(13, 28, 24, 0));
+    controls.SaveButton->click();
+    const std::optional<Note> sent = FService.LastUpdatedNote();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->created, -8506034704000LL);
+    EXPECT_EQ(sent->updated, Last);
+}
+
+namespace
+{
+// What a timestamp window showed the first time it was painted, and whether the note had been asked for.
+class FirstPaintProbe : public QObject
+{
+public:
+    explicit FirstPaintProbe(const FakeNoteService& service) : FService(service) { qApp->installEventFilter(this); }
+    ~FirstPaintProbe() override { qApp->removeEventFilter(this); }
+
+    bool Painted = false;
+    bool NoteRequested = false;
+    QString Title;
+    QStringList PickerTexts;
+    int Rows = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<TSetTimestampForm*>(watched);
+        if (window && event->type() == QEvent::Paint && !Painted)
+            Record(window);
+        return false;
+    }
+
+private:
+    void Record(TSetTimestampForm* window)
+    {
+        Painted = true;
+        for (const FakeHttpRequest& request : FService.Requests())
+            NoteRequested = NoteRequested || request.Body.find("getNote") != std::string::npos;
+        Title = window->windowTitle();
+        const TFormControls controls(window);
+        for (QAbstractSpinBox* picker :
+             std::initializer_list<QAbstractSpinBox*>{controls.CreateDatePicker, controls.CreateTimePicker,
+                                                      controls.UpdateDatePicker, controls.UpdateTimePicker})
+            PickerTexts.append(picker->text());
+        Rows = controls.RecognitionDateListView->topLevelItemCount() +
+               controls.RecognitionTimeListView->topLevelItemCount();
+    }
+
+    const FakeNoteService& FService;
+};
+} // namespace
+
+// While its note loads, the window is on screen: painted before the note is asked for, with no caption,
+// empty lists and empty pickers.
+TEST_F(SetTimestampForm, WindowIsPaintedEmptyBeforeTheNoteIsFetched)
+{
+    FirstPaintProbe probe(FService);
+    TSetTimestampForm* window = Open(QStringLiteral("simple-note"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(probe.Painted);
+    EXPECT_FALSE(probe.NoteRequested);
+    EXPECT_TRUE(probe.Title.isEmpty());
+    EXPECT_EQ(probe.Rows, 0);
+    for (const QString& text : probe.PickerTexts)
+        EXPECT_TRUE(text.trimmed().isEmpty()) << text.toStdString();
+    // Once loaded, the pickers show the note's times.
+    EXPECT_EQ(TFormControls(window).CreateDatePicker->date(), QDate(2021, 4, 16));
+    EXPECT_FALSE(TFormControls(window).CreateTimePicker->text().trimmed().isEmpty());
 }

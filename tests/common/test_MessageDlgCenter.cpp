@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -132,4 +133,69 @@ TEST(MessageDlgCenterDialog, ReturnsTheModalResultOfTheRealDialog)
         EXPECT_EQ(MessageDlgCenter(QStringLiteral("Question"), TMsgDlgType::mtConfirmation, c.buttons), c.expected)
             << c.buttons << ' ' << c.key;
     }
+}
+
+namespace
+{
+// What the shown message box looked like.
+struct ShownBox
+{
+    QRect Frame;
+    QString Text;
+    Qt::TextFormat Format = Qt::AutoText;
+};
+
+// Shows a real box for the text over the given main window and gives what was on screen.
+ShownBox ShowRealBox(QWidget* main, const QString& text)
+{
+    SetApplicationMainForm(main);
+    ShownBox shown;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown.Frame = box->frameGeometry();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown.Text = label->text();
+            shown.Format = label->textFormat();
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+        timer->deleteLater();
+    });
+    timer->start();
+    MessageDlgCenter(text, TMsgDlgType::mtInformation, mbOK);
+    SetApplicationMainForm(nullptr);
+    return shown;
+}
+} // namespace
+
+// Qt's box wraps a long text and grows as it is shown; it stands centred on the main window at that size.
+TEST(MessageDlgCenterDialog, ALongTextIsCentredOnItsShownSize)
+{
+    QWidget main;
+    main.setGeometry(QRect(200, 150, 900, 700));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const ShownBox shown = ShowRealBox(
+        &main, QString(40, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("A long message text ")));
+    ASSERT_TRUE(shown.Frame.isValid());
+    const QRect frame = main.frameGeometry();
+    EXPECT_EQ(shown.Frame.left(), frame.left() + (frame.width() - shown.Frame.width()) / 2);
+    EXPECT_EQ(shown.Frame.top(), frame.top() + (frame.height() - shown.Frame.height()) / 2);
+    EXPECT_LE((shown.Frame.center() - frame.center()).manhattanLength(), 1);
+}
+
+// A service's error text that looks like markup is shown as it stands, without links or headings.
+TEST(MessageDlgCenterDialog, TextIsShownPlain)
+{
+    QWidget main;
+    main.setGeometry(QRect(200, 150, 600, 400));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QString hostile = QStringLiteral("<a href=\"file:///home\">open</a><h1>BIG</h1>");
+    const ShownBox shown = ShowRealBox(&main, hostile);
+    EXPECT_EQ(shown.Text, hostile);
+    EXPECT_EQ(shown.Format, Qt::PlainText);
 }

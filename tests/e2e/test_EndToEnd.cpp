@@ -3,6 +3,7 @@
 #include "ProcessLock.h"
 #include "RuDuduzuUtils.h"
 #include "TestEnvironment.h"
+#include "VersionText.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QLocalSocket>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -242,4 +244,77 @@ TEST_F(EndToEndTest, TheShippedExecutableHandsOverToItsRunningInstance)
     EXPECT_EQ(tool.state(), QProcess::Running);
     tool.terminate();
     EXPECT_TRUE(tool.waitForFinished(10000));
+}
+
+namespace
+{
+// A virtual X display of the test's own, for reading what the window manager receives.
+class XDisplay
+{
+public:
+    XDisplay()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            return;
+        // Xvfb picks a free display and writes its number once it serves.
+        FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (FServer.waitForReadyRead(15000))
+            Name = QLatin1Char(':') + QString::fromUtf8(FServer.readLine()).trimmed();
+    }
+    ~XDisplay()
+    {
+        FServer.kill();
+        FServer.waitForFinished();
+    }
+
+    // The title of a window as the window manager reads it (_NET_WM_NAME), or a null string.
+    QString WindowName(const QString& windowId) const
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), Name, QStringLiteral("-id"), windowId,
+                                              QStringLiteral("_NET_WM_NAME")});
+        xprop.waitForFinished(10000);
+        const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+        const qsizetype start = line.indexOf(QStringLiteral(" = \""));
+        if (start < 0 || !line.endsWith(QLatin1Char('"')))
+            return QString();
+        return line.mid(start + 4, line.size() - start - 5);
+    }
+
+    QString Name; // empty when no display could be started
+
+private:
+    QProcess FServer;
+};
+} // namespace
+
+// The window manager receives the designed captions and nothing more: the main window, a dialog and a
+// message box of the tool's own entry routine on an X display.
+TEST_F(EndToEndTest, WindowTitlesAreTheCaptionsAlone)
+{
+    XDisplay display;
+    if (display.Name.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xprop";
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display.Name);
+    // No session bus: the X display alone would make the bus library try to start one for it.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    QProcess& tool = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    const auto titleOf = [&](const QString& window) {
+        QString id;
+        WaitUntil([&] { return (id = Ask(QStringLiteral("winid ") + window)) != QStringLiteral("none"); });
+        return display.WindowName(id).toStdString();
+    };
+    EXPECT_EQ(titleOf(QStringLiteral("main")),
+              "Tempril - " + GetVersionText(QStringLiteral("(x64)"), QString()).toStdString());
+    ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
+    EXPECT_EQ(titleOf(QStringLiteral("accounts")), "Accounts");
+    EXPECT_EQ(Ask(QStringLiteral("close-accounts")), QStringLiteral("ok"));
+    ASSERT_EQ(Ask(QStringLiteral("show-box A message")), QStringLiteral("ok"));
+    EXPECT_EQ(titleOf(QStringLiteral("box")), "Information");
+    EXPECT_EQ(Ask(QStringLiteral("close-box")), QStringLiteral("ok"));
+    Quit(tool);
 }

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,6 +45,24 @@ public:
 private:
     const char* FName;
     std::optional<std::string> FOld;
+};
+
+// Makes the C library's local time zone the given one (TZ) for the lifetime of the object, then restores the
+// one before.
+class TScopedZone
+{
+public:
+    explicit TScopedZone(const std::string& zone) : FEnv(std::make_unique<TScopedEnv>("TZ", zone)) { ::tzset(); }
+    ~TScopedZone()
+    {
+        FEnv.reset();
+        ::tzset();
+    }
+    TScopedZone(const TScopedZone&) = delete;
+    TScopedZone& operator=(const TScopedZone&) = delete;
+
+private:
+    std::unique_ptr<TScopedEnv> FEnv;
 };
 
 // Runs the work on a thread of its own while this thread's event loop serves, and gives its result.

@@ -10,6 +10,9 @@
 //   close-accounts  closes the dialog
 //   icons           "main:<icon>;dialog:<icon>", each "tempril" when the window shows our icon, else "other"
 //                   (or "none" without a dialog)
+//   show-box <text> shows a real information box with the text (not answered by itself)
+//   close-box       closes the box
+//   winid <window>  the native window id of "main", "accounts" or "box", or "none"
 //   quit            closes the main window
 #include "AccountListFormUnit.h"
 #include "GuidInputFormUnit.h"
@@ -18,9 +21,11 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QApplication>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -77,8 +82,50 @@ QString IconOf(const QWidget* window)
     return same ? QStringLiteral("tempril") : QStringLiteral("other");
 }
 
+int AnswerQuestions(const TMessageDlgRequest& request)
+{
+    return request.DlgType == TMsgDlgType::mtConfirmation ? mrYes : mrOk;
+}
+
+QMessageBox* ShownBox()
+{
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+// A real box, through the tool's own routine, that stays until close-box.
+QString ShowBox(TGuidInputForm& form, const QString& text)
+{
+    QTimer::singleShot(0, &form, [text] {
+        SetMessageDlgHook({});
+        MessageDlgCenter(text, TMsgDlgType::mtInformation, mbOK);
+        SetMessageDlgHook(AnswerQuestions);
+    });
+    return QStringLiteral("ok");
+}
+
+QString WindowId(TGuidInputForm& form, const QString& which)
+{
+    QWidget* window = nullptr;
+    if (which == QStringLiteral("main"))
+        window = &form;
+    else if (which == QStringLiteral("accounts"))
+        window = OpenDialog(form);
+    else if (which == QStringLiteral("box"))
+        window = ShownBox();
+    return window && window->isVisible() ? QString::number(window->winId()) : QStringLiteral("none");
+}
+
 QString Answer(TGuidInputForm& form, const QString& command)
 {
+    if (command.startsWith(QStringLiteral("show-box ")))
+        return ShowBox(form, command.mid(9));
+    if (command == QStringLiteral("close-box")) {
+        if (QMessageBox* box = ShownBox())
+            box->reject();
+        return QStringLiteral("ok");
+    }
+    if (command.startsWith(QStringLiteral("winid ")))
+        return WindowId(form, command.mid(6));
     if (command == QStringLiteral("user"))
         return form.findChild<QLineEdit*>(QStringLiteral("UsernameEdit"))->text();
     if (command == QStringLiteral("open-accounts")) {
@@ -128,9 +175,7 @@ void Serve(TGuidInputForm& form, const QString& path)
 
 int main(int argc, char** argv)
 {
-    SetMessageDlgHook([](const TMessageDlgRequest& request) {
-        return request.DlgType == TMsgDlgType::mtConfirmation ? mrYes : mrOk;
-    });
+    SetMessageDlgHook(AnswerQuestions);
     const char* control = std::getenv("TEMPRIL_E2E_CONTROL");
     return TemprilMain(argc, argv, [control](TGuidInputForm& form) {
         if (control)
