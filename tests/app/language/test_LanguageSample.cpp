@@ -6,6 +6,7 @@
 #include "OstrelCustomScheme.h"
 #include "RuDuduzuUtils.h"
 #include "SetTimestampFormUnit.h"
+#include "SetupFormUnit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -136,6 +139,25 @@ TEST_F(LanguageSampleTest, AccountsDialog)
         for (QAction* action : menu->actions())
             EXPECT_TRUE(isTranslated(action->text()));
     }
+}
+
+TEST_F(LanguageSampleTest, SetupDialog)
+{
+    TSetupForm dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("設定"));
+    auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    // Each page in turn, so that the checks reach the controls of the pages not shown first.
+    for (int page = 0; page < pages->count(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(isTranslated(pages->tabText(page))) << pages->tabText(page).toStdString();
+        pages->setCurrentIndex(page);
+        expectTranslatedAndUnclipped(dialog);
+        pages = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    }
+    const QString about = dialog.findChild<QPlainTextEdit*>(QStringLiteral("_AboutMemo"))->toPlainText();
+    EXPECT_TRUE(about.contains(QStringLiteral("バージョン"))) << about.toStdString();
+    EXPECT_FALSE(about.contains(QStringLiteral("$version$")));
 }
 
 TEST_F(LanguageSampleTest, MessageTexts)
