@@ -3,8 +3,9 @@ add_library(tempril_settings INTERFACE)
 target_compile_features(tempril_settings INTERFACE cxx_std_20)
 target_compile_options(tempril_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
+# QT_MESSAGELOGCONTEXT: our messages carry their source file and line, also in release builds.
 target_compile_definitions(tempril_settings INTERFACE
-    QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_MESSAGELOGCONTEXT QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     TEMPRIL_VERSION_TEXT="${PROJECT_VERSION}"
     TEMPRIL_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     TEMPRIL_VERSION_MINOR=${PROJECT_VERSION_MINOR}

@@ -4,6 +4,7 @@
 #include "EvernoteFinderList.h"
 #include "GuidInputFormUnit.h"
 #include "MessageDlgCenter.h"
+#include "QtMessageCheck.h"
 #include "TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -108,6 +109,7 @@ TEST_F(AccountLoaderTest, ANonHexadecimalValueEndsTheLoadThere)
     AccountService::Store(QStringLiteral("1"), service.AddUser(1, "one"));
     OpenAccountStore().WriteString(QStringLiteral("2"), QStringLiteral("Raw"), QStringLiteral("not hex"));
     AccountService::Store(QStringLiteral("3"), service.AddUser(3, "three"));
+    const TExpectQtWarning stopped(QStringLiteral("Loading the stored accounts stopped"));
     OpenWindow();
     ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(Usernames(), QStringLiteral("one"));

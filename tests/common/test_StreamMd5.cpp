@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "Ostrel64.Md5Id.h"
+#include "QtMessageCheck.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,5 +25,6 @@ TEST(StreamMd5, RangesOfAStream)
 TEST(StreamMd5, ReadErrorsReachTheCaller)
 {
     QFile closed(QStringLiteral("/nonexistent"));
+    const TExpectQtWarning notOpen(QStringLiteral("IODevice is not open"));
     EXPECT_THROW(StreamMd5Id(closed, 0, -1), ETemprilError);
 }
