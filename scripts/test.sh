@@ -13,18 +13,29 @@ fuzz_seconds=${TEMPRIL_FUZZ_SECONDS:-45}
 
 durations=()
 report_durations() {
-    echo "== phase durations (${jobs} cores)"
+    echo "== phase durations on ${jobs} cores: wall time, and the processor time it took (which shows what a"
+    echo "== machine with fewer cores, or a busy one, would need)"
     printf '%s\n' "${durations[@]}"
 }
 trap report_durations EXIT
 
+# Processor seconds of the finished child processes of this script, their own children included.
+cpu_seconds() {
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' "/proc/$$/stat"
+}
+
+minutes() {
+    printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
+}
+
 phase() {
-    local name=$1 start=$SECONDS status=0
+    local name=$1 start=$SECONDS start_cpu status=0
+    start_cpu=$(cpu_seconds)
     shift
     echo "== $name"
     "$@" || status=$?
-    local took=$((SECONDS - start))
-    durations+=("$(printf '%-58s %3d:%02d%s' "$name" $((took / 60)) $((took % 60)) \
+    local took=$((SECONDS - start)) cpu=$(($(cpu_seconds) - start_cpu))
+    durations+=("$(printf '%-58s %7s  cpu %7s%s' "$name" "$(minutes $took)" "$(minutes $cpu)" \
         "$([ $status -eq 0 ] || echo "  (failed)")")")
     echo "== $name: done in ${took} s"
     return $status
