@@ -25,12 +25,23 @@ void DeleteAllWindows()
         delete window.data();
 }
 
+// Has the windows still open deleted when the application quits: once for each application object, since a
+// connection to a free function cannot be made unique.
+void DeleteAllWindowsAtQuit()
+{
+    static QPointer<QCoreApplication> connectedTo;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (connectedTo == application)
+        return;
+    QObject::connect(application, &QCoreApplication::aboutToQuit, application, &DeleteAllWindows);
+    connectedTo = application;
+}
+
 void Register(TSetTimestampForm* form)
 {
+    DeleteAllWindowsAtQuit();
     QList<QPointer<TSetTimestampForm>>& windows = Windows();
     windows.removeAll(nullptr);
-    if (windows.isEmpty())
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &DeleteAllWindows, Qt::UniqueConnection);
     windows.append(form);
 }
 

@@ -8,6 +8,9 @@ packages=(
     libpcre2-dev libthrift-dev thrift-compiler libboost-dev
     libcurl4-openssl-dev zlib1g-dev libssl-dev openssl ca-certificates libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # The sanitizer build and the fuzz targets: clang recommends, but does not pull in, libclang-rt-dev,
+    # which holds libFuzzer and the sanitizers' run-time libraries.
+    clang libclang-rt-dev
     tzdata locales desktop-file-utils xdg-utils shared-mime-info libglib2.0-bin libqt6svg6
     xdotool xclip xvfb x11-utils
 )

@@ -5,6 +5,7 @@
 #include "EvernoteFinderList.h"
 #include "GuidInputFormUnit.h"
 #include "MessageDlgCenter.h"
+#include "QtMessageCheck.h"
 #include "TestEnvironment.h"
 
 #include <QGuiApplication>

@@ -360,6 +360,19 @@ TEST_F(SetTimestampForm, WindowsAreFoundByConnectionAndExactGuid)
     EXPECT_EQ(FindOpenTimestampWindow(FFinder.get(), QStringLiteral("SIMPLE-NOTE")), second);
 }
 
+TEST_F(SetTimestampForm, WindowsStillOpenAreDeletedWhenTheApplicationQuits)
+{
+    FService.AddNote(FSeeded.UserId, SimpleNote("SIMPLE-NOTE"));
+    const QPointer<TSetTimestampForm> first = Open(QStringLiteral("simple-note"));
+    const QPointer<TSetTimestampForm> second = Open(QStringLiteral("SIMPLE-NOTE"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    // What the application's event loop emits as it ends.
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+}
+
 TEST_F(SetTimestampForm, WindowKeepsItsConnectionAfterTheAccountListDropsIt)
 {
     std::shared_ptr<TEvernoteFinder> listed = MakeFinder();

@@ -1,6 +1,7 @@
 #include "Errors.h"
 #include "Ostrel64.Md5Id.h"
 #include "ParallelMd5.h"
+#include "QtMessageCheck.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -26,6 +27,7 @@ TEST(StreamMd5, RangesOfAStream)
 TEST(StreamMd5, ReadErrorsReachTheCaller)
 {
     QFile closed(QStringLiteral("/nonexistent"));
+    const TExpectQtWarning notOpen(QStringLiteral("IODevice is not open"));
     EXPECT_THROW(StreamMd5Id(closed, 0, -1), ETemprilError);
 }
 
