@@ -81,6 +81,8 @@ protected:
     // hand-back is taken only after that.
     void OpenDialog(bool startAuthorization = true)
     {
+        // One dialog at a time: the one before holds the hand-back's lock until it is freed.
+        dialog.reset();
         dialog = std::make_unique<TAccountListForm>(list, *scheme);
         dialog->show();
         view = dialog->findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
