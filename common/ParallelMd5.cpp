@@ -1,22 +1,9 @@
 #include "ParallelMd5.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <atomic>
 
 #include "StreamMd5.h"
-
-namespace
-{
-QString DigestOf(const QByteArray& block)
-{
-    QBuffer buffer;
-    buffer.setData(block);
-    buffer.open(QIODevice::ReadOnly);
-    return StreamMd5Id(buffer, 0, -1);
-}
-} // namespace
 
 TParallelMd5::TParallelMd5(std::vector<QByteArray> blocks)
     : FBlocks(std::move(blocks)), FDigests(FBlocks.size()), FErrors(FBlocks.size())
@@ -28,7 +15,7 @@ TParallelMd5::TParallelMd5(std::vector<QByteArray> blocks)
         FWorkers.emplace_back([this, next] {
             for (std::size_t i = (*next)++; i < FBlocks.size(); i = (*next)++) {
                 try {
-                    FDigests[i] = DigestOf(FBlocks[i]);
+                    FDigests[i] = BytesMd5Id(FBlocks[i]);
                 } catch (...) {
                     FErrors[i] = std::current_exception();
                 }
