@@ -8,8 +8,10 @@
 TParallelMd5::TParallelMd5(std::vector<QByteArray> blocks)
     : FBlocks(std::move(blocks)), FDigests(FBlocks.size()), FErrors(FBlocks.size())
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min(cores, FBlocks.size());
+    // One core is left to the caller, which writes the files meanwhile; a worker on every core slows its
+    // writes more than it speeds the digests.
+    const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min(cores - 1, FBlocks.size());
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     for (std::size_t w = 0; w < workers; ++w) {
         FWorkers.emplace_back([this, next] {
