@@ -1,34 +1,23 @@
 #include "ParallelMd5.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <atomic>
 
 #include "StreamMd5.h"
 
-namespace
-{
-QString DigestOf(const QByteArray& block)
-{
-    QBuffer buffer;
-    buffer.setData(block);
-    buffer.open(QIODevice::ReadOnly);
-    return StreamMd5Id(buffer, 0, -1);
-}
-} // namespace
-
 TParallelMd5::TParallelMd5(std::vector<QByteArray> blocks)
     : FBlocks(std::move(blocks)), FDigests(FBlocks.size()), FErrors(FBlocks.size())
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min(cores, FBlocks.size());
+    // One core is left to the caller, which writes the files meanwhile; a worker on every core slows its
+    // writes more than it speeds the digests.
+    const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min(cores - 1, FBlocks.size());
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     for (std::size_t w = 0; w < workers; ++w) {
         FWorkers.emplace_back([this, next] {
             for (std::size_t i = (*next)++; i < FBlocks.size(); i = (*next)++) {
                 try {
-                    FDigests[i] = DigestOf(FBlocks[i]);
+                    FDigests[i] = BytesMd5Id(FBlocks[i]);
                 } catch (...) {
                     FErrors[i] = std::current_exception();
                 }

@@ -68,3 +68,11 @@ QString StreamMd5Id(QIODevice& stream, qint64 startPos, qint64 size)
 {
     return BytesToHex(StreamMd5Bytes(stream, startPos, size));
 }
+
+QString BytesMd5Id(const QByteArray& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    check(EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_md5(), nullptr));
+    return BytesToHex(QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)));
+}

@@ -11,3 +11,5 @@ class QIODevice;
 QByteArray StreamMd5Bytes(QIODevice& stream, qint64 startPos, qint64 size);
 // The same digest as 32 lowercase hexadecimal digits.
 QString StreamMd5Id(QIODevice& stream, qint64 startPos, qint64 size);
+// The digest of bytes in memory as 32 lowercase hexadecimal digits, without copying them through a stream.
+QString BytesMd5Id(const QByteArray& bytes);

@@ -11,6 +11,7 @@
 #include "EvernoteItem.h"
 #include "ExportFile.h"
 #include "FileRoutines.h"
+#include "FormatSettings.h"
 #include "HtmlEscape.h"
 #include "IniFile.h"
 #include "ParallelMd5.h"
@@ -136,11 +137,13 @@ QString TNoteHtmlExport::PageText(const evernote::edam::Note& note, const QStrin
 void TNoteHtmlExport::WriteInfo(const evernote::edam::Note& note) const
 {
     RemoveUnlessRegular(InfoPath());
-    TIniFile info(InfoPath());
-    info.WriteDateTime(InfoSection, QStringLiteral("CreateTime"), EdamTimeToLocalDateTime(note.created));
-    info.WriteDateTime(InfoSection, QStringLiteral("UpdateTime"), EdamTimeToLocalDateTime(note.updated));
-    info.WriteInteger(InfoSection, QStringLiteral("ContentLength"), note.contentLength);
-    info.WriteInteger(InfoSection, UpdateSequenceNumKey, note.updateSequenceNum);
+    // One rewrite for all keys: each rewrite waits for the disk, and the file never holds half an update.
+    TIniFile(InfoPath())
+        .WriteStrings(InfoSection,
+                      {{QStringLiteral("CreateTime"), DateTimeToStr(EdamTimeToLocalDateTime(note.created))},
+                       {QStringLiteral("UpdateTime"), DateTimeToStr(EdamTimeToLocalDateTime(note.updated))},
+                       {QStringLiteral("ContentLength"), QString::number(note.contentLength)},
+                       {UpdateSequenceNumKey, QString::number(note.updateSequenceNum)}});
 }
 
 QString TNoteHtmlExport::Write(const evernote::edam::Note& note, const QString& baseHtml) const

@@ -129,6 +129,18 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     save(text.Data());
 }
 
+void TIniFile::WriteStrings(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    for (const auto& [ident, value] : values) {
+        checkEntry(section, ident, value);
+    }
+    TIniText text(loadForChange());
+    for (const auto& [ident, value] : values) {
+        text.SetValue(section, ident, value);
+    }
+    save(text.Data());
+}
+
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
 {
     WriteString(section, ident, QString::number(value));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 #include "DateTime.h"
 #include "Errors.h"
@@ -48,6 +51,9 @@ public:
     // The writers raise EIniFileError when the file exists but cannot be read or written, and when a name or
     // value would not read back as written (see IniEntry.h): the file is then left as it was.
     void WriteString(const QString& section, const QString& ident, const QString& value);
+    // Writes several keys of one section in a single rewrite, with the bytes that writing them one after
+    // the other would leave; when one of them cannot be written, none is.
+    void WriteStrings(const QString& section, const QList<std::pair<QString, QString>>& values);
     void WriteInteger(const QString& section, const QString& ident, int value);
     // "1" or "0".
     void WriteBool(const QString& section, const QString& ident, bool value);

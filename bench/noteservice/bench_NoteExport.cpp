@@ -2,10 +2,11 @@
 // the export's own work (MD5 of each attachment, the page's rewriting, the info file) on top of the disk.
 // Each iteration writes into a fresh folder, as a first export does; the export over an earlier one
 // (every file replaced atomically) and the whole SaveHtml with its fetch over loopback are measured too.
-// Plain writes end in the page cache, while the info file's INI writer waits for the disk at every key; its
-// share is measured on its own.
+// Plain writes end in the page cache, while the info file is replaced atomically and waits for the disk once;
+// its share is measured on its own, and the floor is measured once more with that one durable write added.
 #include <benchmark/benchmark.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "AtomicFile.h"
 #include "EvernoteFinder.h"
 #include "EvernoteItem.h"
 #include "FakeData.h"
@@ -50,7 +52,9 @@ evernote::edam::Note BenchNote()
         attributes.__set_fileName("photo" + std::to_string(i) + ".jpg");
         resource.__set_attributes(attributes);
         note.resources.push_back(resource);
-        content += "<div><en-media type=\"image/jpeg\" hash=\"" + std::to_string(i) + "\"/></div>";
+        // The tags name their attachments by MD5, as the service's do, so the page's rewriting finds them.
+        const QByteArray md5 = QCryptographicHash::hash(QByteArray::fromStdString(data.body), QCryptographicHash::Md5);
+        content += "<div><en-media type=\"image/jpeg\" hash=\"" + md5.toHex().toStdString() + "\"/></div>";
     }
     note.__set_content(content + "</en-note>");
     return note;
@@ -122,31 +126,51 @@ void WriteFile(const QString& path, const std::string& bytes)
     }
 }
 
+void PlainWrites(const QString& folder)
+{
+    WriteFile(folder + QStringLiteral("/content.xml"), Note().content);
+    for (int i = 0; i < AttachmentCount; ++i) {
+        WriteFile(folder + QStringLiteral("/photo%1.jpg").arg(i), Note().resources[i].data.body);
+    }
+    WriteFile(folder + QStringLiteral("/content.html"), Note().content);
+}
+
 // The floor: the same bytes (content, attachments, a page of the content's size) as new files.
 void PlainFileWrites(benchmark::State& state)
 {
     FreshFolders folders;
     for (auto _ : state) {
-        const QString folder = folders.Next(state);
-        WriteFile(folder + QStringLiteral("/content.xml"), Note().content);
-        for (int i = 0; i < AttachmentCount; ++i) {
-            WriteFile(folder + QStringLiteral("/photo%1.jpg").arg(i), Note().resources[i].data.body);
-        }
-        WriteFile(folder + QStringLiteral("/content.html"), Note().content);
+        PlainWrites(folders.Next(state));
     }
     state.SetBytesProcessed(state.iterations() * TotalBytes());
 }
 
-// The part of the export that the INI writer does: four keys, each an atomic rewrite of the info file that
+// The floor like for like: the export's one durable write, a small file replaced atomically, comes on top.
+void PlainFileWritesAndOneDurableFile(benchmark::State& state)
+{
+    FreshFolders folders;
+    for (auto _ : state) {
+        const QString folder = folders.Next(state);
+        PlainWrites(folder);
+        if (!WriteFileAtomically(folder + QStringLiteral("/.note.info"), QByteArray(120, 'x'))) {
+            std::abort();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * TotalBytes());
+}
+
+// The part of the export that the INI writer does: four keys in one atomic rewrite of the info file, which
 // waits for the disk.
 void InfoFileOfFourKeys(benchmark::State& state)
 {
     FreshFolders folders;
     for (auto _ : state) {
         TIniFile info(folders.Next(state) + QStringLiteral("/.note.info"));
+        QList<std::pair<QString, QString>> values;
         for (const char* key : {"CreateTime", "UpdateTime", "ContentLength", "UpdateSequenceNum"}) {
-            info.WriteString(QStringLiteral("Note"), QLatin1String(key), QStringLiteral("12345"));
+            values.append({QLatin1String(key), QStringLiteral("12345")});
         }
+        info.WriteStrings(QStringLiteral("Note"), values);
     }
 }
 
@@ -180,6 +204,7 @@ void SaveHtmlWithItsFetch(benchmark::State& state)
 } // namespace
 
 BENCHMARK(PlainFileWrites)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainFileWritesAndOneDurableFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ExportIntoAFreshFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InfoFileOfFourKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ExportOverAnEarlierExport)->Unit(benchmark::kMillisecond)->UseRealTime();

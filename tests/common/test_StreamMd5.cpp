@@ -16,6 +16,7 @@ TEST(StreamMd5, RangesOfAStream)
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     const QString whole = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(StreamMd5Id(buffer, -1, -1), whole);
+    EXPECT_EQ(BytesMd5Id(data), whole);
     EXPECT_EQ(StreamMd5Id(buffer, 0, 1000), whole); // a size beyond the end hashes to the end
     EXPECT_EQ(StreamMd5Id(buffer, 4, 5), QStringLiteral("1df3746a4728276afdc24f828186f73a")); // "quick"
     buffer.seek(8);

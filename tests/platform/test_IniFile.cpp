@@ -94,6 +94,29 @@ TEST_F(IniFileTest, WritesKeepOrderAndTouchOnlyTheirLines)
     EXPECT_EQ(content(), QByteArray("; head\r\n[B]\r\nz=3\r\n[C]\r\nn=-7\r\n"));
 }
 
+TEST_F(IniFileTest, SeveralKeysInOneWriteGiveTheBytesOfSingleWrites)
+{
+    const QByteArray start("; head\r\n[A]\r\nx = 1\r\n\r\n[B]\r\nz=3\r\n");
+    const QList<std::pair<QString, QString>> values = {{QStringLiteral("X"), QStringLiteral("new")},
+                                                       {QStringLiteral("w"), QStringLiteral("added")},
+                                                       {QStringLiteral("x"), QStringLiteral("again")}};
+    put(start, "single.ini");
+    TIniFile single(path("single.ini"));
+    for (const auto& [key, value] : values) {
+        single.WriteString(QStringLiteral("a"), key, value);
+    }
+    put(start);
+    TIniFile(path()).WriteStrings(QStringLiteral("a"), values);
+    EXPECT_EQ(content(), content("single.ini"));
+    EXPECT_EQ(content(), QByteArray("; head\r\n[A]\r\nx=again\r\nw=added\r\n\r\n[B]\r\nz=3\r\n"));
+
+    // One value the file cannot hold keeps the others out as well.
+    EXPECT_THROW(TIniFile(path()).WriteStrings(QStringLiteral("B"), {{QStringLiteral("y"), QStringLiteral("ok")},
+                                                                     {QStringLiteral("z"), QStringLiteral("a\nb")}}),
+                 EIniFileError);
+    EXPECT_EQ(content(), content("single.ini"));
+}
+
 TEST_F(IniFileTest, DeletesOnlyTheKeyOfTheFirstSectionOfItsName)
 {
     put("[A]\r\nx=1\r\ny=2\r\n[B]\r\nx=3\r\n[a]\r\nx=dup\r\nlast=1");
