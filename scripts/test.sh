@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: a normal build (gcc), and one clang build
 # under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets, each of which then
 # runs for a while; then the tests of the code that shares state between threads (the UI hand-off, the account
-# loader, the Accounts dialog and the end-to-end runs) under ThreadSanitizer, building only what they need.
+# loader, the note search thread, the Accounts dialog and the end-to-end runs) under ThreadSanitizer, building
+# only what they need.
 # TEMPRIL_FUZZ_SECONDS sets each fuzz target's time (default 45). Each phase's duration is printed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,8 +47,8 @@ run_tests() {
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600 ${2:+-R "$2"}
 }
 
-tsan_programs="tempril_platform_tests tempril_app_tests tempril_e2e_tests"
-tsan_filter="SyncCall|AccountLoader|AccountListForm|EndToEnd"
+tsan_programs="tempril_platform_tests tempril_noteservice_tests tempril_app_tests tempril_e2e_tests"
+tsan_filter="SyncCall|NoteSearch|AccountLoader|AccountListForm|EndToEnd"
 
 phase "dependencies" "$root/scripts/install-deps.sh"
 phase "normal build" "$root/scripts/build.sh" "$root/build-test"
