@@ -5,11 +5,11 @@
 
 #include <optional>
 
-// Desktop entries (the files that tell the desktop which programs open which kinds of address) as the
-// Desktop Entry Specification writes them.
+// Desktop entries (the files that tell the desktop which programs open which kinds of address) in the
+// freedesktop.org desktop entry format.
 
 // One argument of an Exec key as it stands in the file: quoted when it holds a character that the
-// specification reserves, with its field-code percent signs doubled and the key file's string escapes
+// desktop entry format reserves, with its field-code percent signs doubled and the key file's string escapes
 // applied.
 QString DesktopExecArgument(const QString& argument);
 
