@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "CandidateCollector.h"
 #include "DateTimeRecognition.h"
 #include "Errors.h"
 #include "FuzzSupport.h"
@@ -50,12 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TRecognitionSource source;
     source.Timestamp = input.ConsumeIntegral<std::int64_t>();
     source.FileName = Utf8(input.ConsumeRandomLengthString(64));
-    source.Text = Utf8(input.ConsumeRemainingBytesAsString());
+    // The text either as the service's UTF-8 bytes, searched where they lie, or already as a text.
+    const bool asBytes = input.ConsumeBool();
+    const std::string text = input.ConsumeRemainingBytesAsString();
+    if (asBytes)
+        source.Utf8Text = text;
+    else
+        source.Text = Utf8(text);
 
     TDateTimeRecList candidates;
     try {
         const TRecognitionPatterns patterns = TRecognitionPatterns::Load(datePath, timePath);
-        AppendSourceCandidates(source, patterns, candidates);
+        TCandidateCollector collector;
+        AppendSourceCandidates(source, patterns, collector);
+        collector.TakeInto(candidates);
     } catch (const ERegexError&) {
         // A pattern that does not compile, or a search that gives up: the window reports it.
         return 0;
