@@ -28,6 +28,12 @@ constexpr std::int32_t MaxContainerItems = 256 * 1024;
 
 using BinaryProtocol = apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TTransport>;
 
+#if defined(__clang__)
+#define NoEnumCheck __attribute__((no_sanitize("enum")))
+#else
+#define NoEnumCheck
+#endif
+
 // The binary protocol checks an announced container against the bytes left in the reply, but counts an
 // empty struct and an element of type stop or void as taking no bytes, so a list of any announced length
 // passes that check and is allocated. Every struct ends with a stop byte: counting that one byte rejects a
@@ -37,7 +43,9 @@ class EdamBinaryProtocol : public BinaryProtocol
 public:
     using BinaryProtocol::BinaryProtocol;
 
-    int getMinSerializedSize(apache::thrift::protocol::TType type) override
+    // The type comes straight off the wire, so it may be no value of the enumeration: the switch below is
+    // what tells. The undefined-behaviour sanitizer's enum check would stop at the first load instead.
+    NoEnumCheck int getMinSerializedSize(apache::thrift::protocol::TType type) override
     {
         using apache::thrift::protocol::TProtocolException;
         switch (type) {
