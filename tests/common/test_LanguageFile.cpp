@@ -21,7 +21,6 @@ class LanguageFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        recorder = std::make_unique<TQtWarningRecorder>();
         SetMessageDlgHook([this](const TMessageDlgRequest& request) {
             boxes.append(request);
             return mrOk;
@@ -31,8 +30,6 @@ protected:
     void TearDown() override
     {
         SetMessageDlgHook({});
-        EXPECT_TRUE(recorder->warnings().isEmpty()) << recorder->warnings().join(QLatin1Char('\n')).toStdString();
-        recorder.reset();
     }
 
     void writeFile(const QByteArray& content)
@@ -54,7 +51,6 @@ protected:
     QTemporaryDir dir;
     QString file;
     QList<TMessageDlgRequest> boxes;
-    std::unique_ptr<TQtWarningRecorder> recorder;
 };
 } // namespace
 

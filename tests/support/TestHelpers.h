@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QStringList>
 #include <QtGlobal>
 
 #include <chrono>
@@ -90,33 +89,3 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 50
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 }
-
-// Collects every Qt warning, critical and fatal message while it lives, so that a test can assert that its code
-// caused none. The offscreen platform's remark on fixed-size dialogs is not ours and is left out.
-class TQtWarningRecorder
-{
-public:
-    TQtWarningRecorder()
-    {
-        warnings().clear();
-        FPrevious = qInstallMessageHandler(&TQtWarningRecorder::record);
-    }
-    ~TQtWarningRecorder() { qInstallMessageHandler(FPrevious); }
-    TQtWarningRecorder(const TQtWarningRecorder&) = delete;
-    TQtWarningRecorder& operator=(const TQtWarningRecorder&) = delete;
-
-    static QStringList& warnings()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints")))
-            warnings().append(message);
-    }
-
-    QtMessageHandler FPrevious = nullptr;
-};

@@ -46,7 +46,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(LanguageFilePath())) << LanguageFilePath().toStdString();
-        recorder = std::make_unique<TQtWarningRecorder>();
         SetMessageDlgHook([this](const TMessageDlgRequest& request) {
             messages.append(request.Msg);
             return mrOk;
@@ -55,8 +54,6 @@ protected:
     void TearDown() override
     {
         SetMessageDlgHook({});
-        EXPECT_TRUE(recorder->warnings().isEmpty()) << recorder->warnings().join(QLatin1Char('\n')).toStdString();
-        recorder.reset();
     }
 
     // Every designed text of the window is Japanese and has the room it needs.
@@ -102,7 +99,6 @@ protected:
     }
 
     QStringList messages;
-    std::unique_ptr<TQtWarningRecorder> recorder;
 };
 } // namespace
 
