@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 [ -n "${DISPLAY:-}" ] || { echo "The demo needs a desktop session (DISPLAY is not set)." >&2; exit 1; }
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" all
 echo "Building Tempril and the fake note service (the first build takes a few minutes)"
 TEMPRIL_BUILD_TARGETS="tempril tempril_register tempril_fake_service_main" \
     "$root/scripts/build.sh" "$build" -DTEMPRIL_BUILD_TESTS=ON

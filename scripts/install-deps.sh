@@ -1,28 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tempril needs to build, run and test, when any of them is missing.
+# Installs the Debian packages of one set when any of them is missing.
+# Usage: scripts/install-deps.sh [run|all]
+#   run  what building and running Tempril needs
+#   all  that, and everything the tests, sanitizer builds, fuzz targets, benchmarks and demo need (default)
 set -euo pipefail
+set_name=${1:-all}
 
-packages=(
+run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
     libpcre2-dev libthrift-dev thrift-compiler libboost-dev
-    libcurl4-openssl-dev zlib1g-dev libssl-dev openssl ca-certificates libpugixml-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates libpugixml-dev
+    # Registering the tempril: handler and opening folders and pages in the desktop's programs.
+    tzdata desktop-file-utils xdg-utils shared-mime-info
+)
+test_packages=(
+    zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
     # The sanitizer build and the fuzz targets: clang recommends, but does not pull in, libclang-rt-dev,
     # which holds libFuzzer and the sanitizers' run-time libraries.
     clang libclang-rt-dev
-    tzdata locales desktop-file-utils xdg-utils shared-mime-info libglib2.0-bin libqt6svg6
-    xdotool xclip xvfb x11-utils
+    locales libglib2.0-bin xdotool xclip xvfb x11-utils
 )
 
+case $set_name in
+    run) packages=("${run_packages[@]}") ;;
+    all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|all]" >&2; exit 2 ;;
+esac
+
+echo "Checking the ${#packages[@]} Debian packages that $([ "$set_name" = run ] && echo "building and running Tempril need" || echo "building, running and testing Tempril need")…"
+# One query for all of them: a package dpkg does not know is reported on standard error and counts as missing.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+    awk '$NF == "installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
+echo "Installing with apt-get: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -3,7 +3,7 @@
 # (the notes of scripts/demo.sh) with its date and time candidates.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" all
 TEMPRIL_BUILD_TARGETS=tempril_screenshot \
     "$root/scripts/build.sh" "$root/build" -DTEMPRIL_BUILD_TESTS=ON -DTEMPRIL_BUILD_BENCH=OFF
 mkdir -p "$root/docs"

@@ -50,7 +50,7 @@ run_tests() {
 tsan_programs="tempril_platform_tests tempril_noteservice_tests tempril_app_tests tempril_e2e_tests"
 tsan_filter="SyncCall|NoteSearch|AccountLoader|AccountListForm|EndToEnd"
 
-phase "dependencies" "$root/scripts/install-deps.sh"
+phase "dependencies" "$root/scripts/install-deps.sh" all
 phase "normal build" "$root/scripts/build.sh" "$root/build-test"
 phase "normal tests" run_tests "$root/build-test"
 phase "ASan/UBSan build (clang, with the fuzz targets)" "$root/scripts/build.sh" "$asan_build_dir" \
