@@ -161,8 +161,21 @@ bool TOstrelCustomScheme::RegErase()
 {
     if (IsBlank(FCustomSchemeName) || !QFileInfo(UserEntryPath()).isFile())
         return false;
-    // The default first, so that no moment leaves a default that names a missing entry. Other handlers
-    // listed beside ours stay.
+    // The default first, so that no moment leaves a default that names a missing entry.
+    EraseDefault();
+    return QFile::remove(UserEntryPath());
+}
+
+bool TOstrelCustomScheme::EraseDanglingDefault()
+{
+    if (IsBlank(FCustomSchemeName) || !FindEntry(DesktopFileName()).isEmpty())
+        return false;
+    return EraseDefault();
+}
+
+bool TOstrelCustomScheme::EraseDefault()
+{
+    // Other handlers listed beside ours stay.
     TIniFile defaults = DefaultsList();
     const QStringList handlers =
         defaults.ReadString(DefaultsSection, MimeType(), QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -171,9 +184,11 @@ bool TOstrelCustomScheme::RegErase()
         if (handler.trimmed() != DesktopFileName())
             others.append(handler);
     }
-    if (others.isEmpty() && !handlers.isEmpty())
+    if (others.size() == handlers.size())
+        return false;
+    if (others.isEmpty())
         defaults.DeleteKey(DefaultsSection, MimeType());
-    else if (others.size() < handlers.size())
+    else
         defaults.WriteString(DefaultsSection, MimeType(), others.join(QLatin1Char(';')) + QLatin1Char(';'));
-    return QFile::remove(UserEntryPath());
+    return true;
 }

@@ -26,6 +26,10 @@ public:
     // Removes the default and then the user's entry; false when there is no entry of the user's to remove,
     // and nothing is changed then.
     bool RegErase();
+    // Removes the scheme's default-handler line naming our entry when no applications folder, the user's or
+    // the system's, holds that entry any more (it was deleted by hand, say); true when the line was changed.
+    // A default naming an entry that still exists stays.
+    bool EraseDanglingDefault();
 
     // The desktop entry that makes the executable the scheme's handler (RegSet writes it; so does the
     // installation, for the installed executable).
@@ -44,6 +48,7 @@ public:
     static void ResetPlatform();
 
 private:
+    bool EraseDefault();
     QString MimeType() const;
     QString UserEntryPath() const;
 

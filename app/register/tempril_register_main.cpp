@@ -3,7 +3,8 @@
 // the installation for the desktop entry it installs.
 //   tempril_register entry EXECUTABLE   prints the desktop entry that starts EXECUTABLE
 //   tempril_register set EXECUTABLE     makes EXECUTABLE the user's handler of tempril: addresses
-//   tempril_register erase              removes the user's registration
+//   tempril_register erase              removes the user's registration, and the default-handler line of
+//                                       one whose desktop entry is already gone
 #include "IniFile.h"
 #include "OstrelCustomScheme.h"
 
@@ -59,7 +60,9 @@ int main(int argc, char** argv)
         if (argc == 3 && std::strcmp(argv[1], "set") == 0)
             return Set(QString::fromLocal8Bit(argv[2]));
         if (argc == 2 && std::strcmp(argv[1], "erase") == 0) {
-            Scheme().RegErase();
+            TOstrelCustomScheme scheme = Scheme();
+            if (!scheme.RegErase())
+                scheme.EraseDanglingDefault();
             return 0;
         }
     } catch (const EIniFileError& e) {

@@ -184,6 +184,27 @@ TEST_F(OstrelCustomSchemeTest, LeavesARegistrationWithoutAnEntryOfTheUsersAlone)
     EXPECT_TRUE(QFile::exists(FSystemApps + QStringLiteral("tempril.desktop")));
 }
 
+TEST_F(OstrelCustomSchemeTest, ADefaultWhoseEntryIsGoneIsErasedAndOneWhoseEntryExistsStays)
+{
+    // The user deleted the entry by hand: the default line names nothing and goes; others beside it stay.
+    ASSERT_TRUE(FScheme.RegSet());
+    Put(FDefaults, "[Default Applications]\ntext/html=browser.desktop\n"
+                   "x-scheme-handler/tempril=tempril.desktop;other.desktop;\n");
+    ASSERT_TRUE(QFile::remove(FUserEntry));
+    EXPECT_FALSE(FScheme.RegErase());
+    EXPECT_TRUE(FScheme.EraseDanglingDefault());
+    EXPECT_EQ(Content(FDefaults),
+              QByteArray("[Default Applications]\ntext/html=browser.desktop\nx-scheme-handler/tempril=other.desktop;\n"));
+    EXPECT_FALSE(FScheme.EraseDanglingDefault()) << "nothing of ours is left";
+
+    // An installed entry of the same name still exists: the default is live and stays.
+    const QByteArray defaults = "[Default Applications]\nx-scheme-handler/tempril=tempril.desktop\n";
+    Put(FDefaults, defaults);
+    Put(FSystemApps + QStringLiteral("tempril.desktop"), "[Desktop Entry]\nExec=/usr/bin/tempril %u\n");
+    EXPECT_FALSE(FScheme.EraseDanglingDefault());
+    EXPECT_EQ(Content(FDefaults), defaults);
+}
+
 TEST_F(OstrelCustomSchemeTest, ABlankSchemeNameTouchesNothing)
 {
     TOstrelCustomScheme blank(QStringLiteral("  "), QString());
