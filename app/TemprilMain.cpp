@@ -33,6 +33,18 @@ struct TQtArguments
     int Count = 0;
 };
 
+} // namespace
+
+QIcon TemprilWindowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/tempril-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+namespace
+{
 int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>& windowShown)
 {
     TQtArguments arguments(programPath);
@@ -40,7 +52,7 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
     // No display name: Qt would append it to every window title, and the titles are the captions alone.
     QApplication::setApplicationName(AppTitle);
     // Every window without an icon of its own shows the application's.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tempril.svg")));
+    QApplication::setWindowIcon(TemprilWindowIcon());
     TGuidInputForm form;
     form.show();
     if (windowShown)

@@ -2,7 +2,11 @@
 
 #include <functional>
 
+class QIcon;
 class TGuidInputForm;
+
+// The icon of every window without one of its own: the installed icon at each size it is kept in.
+QIcon TemprilWindowIcon();
 
 // The program's entry: when a process of the same executable already runs, hands this process's command-line
 // parameters to it and ends without any window; otherwise runs the tool with its main window until that

@@ -77,7 +77,7 @@ QString IconOf(const QWidget* window)
 {
     if (!window)
         return QStringLiteral("none");
-    const QImage ours = QIcon(QStringLiteral(":/icons/tempril.svg")).pixmap(32).toImage();
+    const QImage ours = TemprilWindowIcon().pixmap(32).toImage();
     const bool same = !ours.isNull() && window->windowIcon().pixmap(32).toImage() == ours;
     return same ? QStringLiteral("tempril") : QStringLiteral("other");
 }
