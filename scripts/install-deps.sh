@@ -20,6 +20,8 @@ test_packages=(
     # which holds libFuzzer and the sanitizers' run-time libraries.
     clang libclang-rt-dev
     locales libglib2.0-bin xdotool xclip xvfb x11-utils
+    # The start-up benchmark runs its X server with a window manager.
+    openbox
 )
 
 case $set_name in
