@@ -242,8 +242,8 @@ private:
         return true;
     }
 
-    // Text as the pattern holds it; a blank of the pattern takes any white space of the text, and an invisible
-    // direction mark of the pattern may be missing from the text.
+    // Text as the pattern holds it, ignoring letter case; a blank of the pattern takes any white space of the
+    // text, a no-break space too, or none (where a text ended in a blank and an empty half-day marker was trimmed).
     bool literal(QStringView expected)
     {
         for (QChar c : expected) {
@@ -251,7 +251,7 @@ private:
                 skipSpaces();
             } else if (FPos < FText.size() && FText.at(FPos).toCaseFolded() == c.toCaseFolded()) {
                 ++FPos;
-            } else if (c.category() != QChar::Other_Format) {
+            } else {
                 return false;
             }
         }
