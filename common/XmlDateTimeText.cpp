@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "DateTimePatternReader.h"
 #include "Errors.h"
 
 namespace
@@ -35,14 +36,6 @@ QString dateOrder(const QString& format)
     return order.size() == 3 ? order : QStringLiteral("ymd");
 }
 
-// A year of one or two digits falls within 1950 to 2049.
-int fullYear(int year, qsizetype digits)
-{
-    if (digits > 2)
-        return year;
-    return year < 50 ? 2000 + year : 1900 + year;
-}
-
 std::optional<TDateTime> parseDate(QStringView text, const TFormatSettings& settings)
 {
     const QList<QStringView> parts = text.split(settings.DateSeparator);
@@ -55,9 +48,10 @@ std::optional<TDateTime> parseDate(QStringView text, const TFormatSettings& sett
         if (!value)
             return std::nullopt;
         const QChar which = order[i];
-        (which == QLatin1Char('y')   ? year
-         : which == QLatin1Char('m') ? month
-                                     : day) = which == QLatin1Char('y') ? fullYear(*value, parts[i].size()) : *value;
+        if (which == QLatin1Char('y'))
+            year = parts[i].size() > 2 ? *value : ExpandTwoDigitYear(*value);
+        else
+            (which == QLatin1Char('m') ? month : day) = *value;
     }
     TDateTime result = 0;
     return TryEncodeDate(year, month, day, result) ? std::optional<TDateTime>(result) : std::nullopt;
@@ -123,6 +117,28 @@ std::optional<TDateTime> parseDateAndTime(QStringView text, const TFormatSetting
     return CombineDateTime(*date, *time);
 }
 
+// The format with every one- or two-digit year made four digits: a two-digit year names a different year in
+// every century, and no rule of reading it back can tell 1900 from 2000.
+QString withFourDigitYears(const QString& format)
+{
+    QString result;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype end = i + 1;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype close = format.indexOf(c, i + 1);
+            end = close < 0 ? format.size() : close + 1;
+        } else {
+            while (end < format.size() && format.at(end).toUpper() == c.toUpper())
+                ++end;
+        }
+        const bool shortYear = c.toUpper() == QLatin1Char('Y') && end - i <= 2;
+        result += shortYear ? QStringLiteral("yyyy") : format.mid(i, end - i);
+        i = end;
+    }
+    return result;
+}
+
 bool isMidnight(TDateTime value)
 {
     const TDateTimeParts parts = DecodeDateTime(value);
@@ -132,7 +148,7 @@ bool isMidnight(TDateTime value)
 
 QString DateToText(TDateTime value, const TFormatSettings& settings)
 {
-    return FormatDateTime(settings.ShortDateFormat, value, settings);
+    return FormatDateTime(withFourDigitYears(settings.ShortDateFormat), value, settings);
 }
 
 QString DateTimeToText(TDateTime value, const TFormatSettings& settings)
@@ -149,6 +165,12 @@ QString TimeToText(TDateTime value, const TFormatSettings& settings)
 TDateTime TextToDateTime(const QString& text, const TFormatSettings& settings)
 {
     const QStringView trimmed = QStringView(text).trimmed();
+    // As the writers write it first: the short date with the long time unless it is midnight ("c"), or the
+    // long time ("tt"); then looser texts of numbers between the separators.
+    for (const QString& pattern : {QStringLiteral("c"), QStringLiteral("tt")}) {
+        if (const std::optional<TDateTime> value = ReadDateTimeByPattern(trimmed, pattern, settings))
+            return *value;
+    }
     if (const std::optional<TDateTime> value = parseDateAndTime(trimmed, settings))
         return *value;
     if (const std::optional<TDateTime> value = parseTime(trimmed, settings))

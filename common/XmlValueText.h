@@ -50,9 +50,12 @@ QByteArray TextToBinary(const QString& text);
 // The text with every %NAME% of a set environment variable replaced by its value; others stay as written.
 QString ExpandEnvironmentStrings(const QString& text);
 
+// The short date format, its year always with four digits so that every date reads back as itself.
 QString DateToText(TDateTime value, const TFormatSettings& settings);
-// The date, and the time after a blank unless it is exactly midnight.
+// The date, and the long time after a blank unless it is exactly midnight.
 QString DateTimeToText(TDateTime value, const TFormatSettings& settings);
 QString TimeToText(TDateTime value, const TFormatSettings& settings);
-// A regional date, a date and a time, a time, or a date-time serial number.
+// A date, a date and a time, or a time as the three writers above write them (a year of one or two digits
+// is one of 1950 to 2049); numbers between the regional separators in the short date's order; or a
+// date-time serial number.
 TDateTime TextToDateTime(const QString& text, const TFormatSettings& settings);
