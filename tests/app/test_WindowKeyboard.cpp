@@ -175,6 +175,8 @@ TEST_F(TimestampWindowKeyboardTest, SetButtonsAnswerEnterAsAClickAndDoNotSave)
     TSetTimestampForm* window = Open(QString::fromStdString(FSeeded.NoteGuid));
     ASSERT_NE(window, nullptr);
     const TFormControls ui(window);
+    // Enter that reached the default button would save the note and close the window, which then goes.
+    const QPointer<TSetTimestampForm> open(window);
     ui.RecognitionDateListView->setCurrentItem(ui.RecognitionDateListView->topLevelItem(0));
     ui.RecognitionTimeListView->setCurrentItem(ui.RecognitionTimeListView->topLevelItem(0));
     const TDateTime before = EncodeDateTime(2000, 1, 2, 3, 4, 5, 0);
@@ -201,10 +203,12 @@ TEST_F(TimestampWindowKeyboardTest, SetButtonsAnswerEnterAsAClickAndDoNotSave)
             reset();
             FocusOn(window, button);
             Press(button, key);
+            ProcessDeletes();
+            ASSERT_TRUE(open) << "the window closed";
             EXPECT_EQ(pickers(), clicked) << key;
         }
     }
-    EXPECT_TRUE(window->isVisible()) << "Save ran";
+    EXPECT_TRUE(window->isVisible());
     FocusOn(window, ui.CancelButton);
     Press(ui.CancelButton, Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
