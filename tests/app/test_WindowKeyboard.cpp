@@ -209,9 +209,22 @@ TEST_F(TimestampWindowKeyboardTest, SetButtonsAnswerEnterAsAClickAndDoNotSave)
         }
     }
     EXPECT_TRUE(window->isVisible());
-    FocusOn(window, ui.CancelButton);
-    Press(ui.CancelButton, Qt::Key_Return);
-    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(TimestampWindowKeyboardTest, SaveAndCancelAnswerEnterAsAClick)
+{
+    const QString guid = QString::fromStdString(FSeeded.NoteGuid);
+    for (const char* name : {"SaveButton", "CancelButton"}) {
+        SCOPED_TRACE(name);
+        const QPointer<TSetTimestampForm> window = Open(guid);
+        ASSERT_TRUE(window);
+        auto* button = TFormControls(window).Find<QPushButton>(name);
+        FocusOn(window, button);
+        Press(button, Qt::Key_Return);
+        ProcessDeletes();
+        EXPECT_FALSE(window) << "the window stayed open";
+    }
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
 }
 
 class AccountsKeyboardTest : public WindowKeyboardTest
