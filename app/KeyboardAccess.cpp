@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <utility>
 
 namespace
 {
