@@ -2,11 +2,13 @@
 
 #include "ui_AccountListForm.h"
 
+#include "AccessibleNames.h"
 #include "AccountListTexts.h"
 #include "AccountStore.h"
 #include "DdeServerConversation.h"
 #include "EnTimestampConst.h"
 #include "GuidInputFormUnit.h"
+#include "KeyboardAccess.h"
 #include "Ostrel64.CommonLib.h"
 #include "Ostrel64.Language.h"
 #include "OstrelCustomScheme.h"
@@ -114,6 +116,10 @@ void TAccountListForm::FormCreate()
 {
     FAccountModified = false;
     LoadLanguageForm(this, LanguageFilePath(), QString());
+    // After the language file, so that the list is named in the captions' language.
+    NameControlsAfterLabels(this);
+    PressFocusedButtonsOnEnter(this);
+    OpenMenuFromKeyboard(ui->AddButton);
 }
 
 void TAccountListForm::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "ui_GuidInputForm.h"
 
+#include "AccessibleNames.h"
 #include "AccountListFormUnit.h"
 #include "AccountLoader.h"
 #include "EnTimestampConst.h"
@@ -85,6 +86,8 @@ void TGuidInputForm::FormCreate()
     setWindowTitle(AppTitle + QStringLiteral(" - ") + GetVersionText(QStringLiteral("(x64)"), QString()));
     ProfileFolder();
     LoadLanguageForm(this, LanguageFilePath(), QString());
+    // After the language file, so that the fields are named in the captions' language.
+    NameControlsAfterLabels(this);
     EvernoteFinderList = std::make_shared<TEvernoteFinderList>();
     CustomScheme = std::make_unique<TOstrelCustomScheme>(AppTitle, QStringLiteral(TEMPRIL_RELAY_URL));
     FAccountLoader = new TAccountLoader(

@@ -5,11 +5,13 @@
 #include <thrift/TApplicationException.h>
 #include <thrift/transport/TTransportException.h>
 
+#include "AccessibleNames.h"
 #include "EdamTime.h"
 #include "EnTimestampConst.h"
 #include "Errors.h"
 #include "EvernoteFinder.h"
 #include "IniFile.h"
+#include "KeyboardAccess.h"
 #include "MessageDlgCenter.h"
 #include "NoteRecognition.h"
 #include "Ostrel64.Language.h"
@@ -89,11 +91,31 @@ TSetTimestampForm::TSetTimestampForm(const std::shared_ptr<TEvernoteFinder>& fin
     FUpdated.emplace(ui->UpdateDatePicker, ui->UpdateTimePicker);
     ConnectHandlers();
     LoadLanguageForm(this, LanguageFilePath(), QString());
+    NameControls();
+    PressFocusedButtonsOnEnter(this);
     // Fixed only now, so that translated texts that need more room widen the window.
     setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 TSetTimestampForm::~TSetTimestampForm() = default;
+
+// After the language file, so that the names are spoken in the captions' language. The pickers and the Set
+// buttons share their column's label: the list labels tell date from time, the column label tells created from
+// updated.
+void TSetTimestampForm::NameControls()
+{
+    NameControlsAfterLabels(this);
+    const QString created = ui->CreateDateTimeLabel->text();
+    const QString updated = ui->UpdateDateTimeLabel->text();
+    NameWithQualifier(ui->CreateDatePicker, created, ui->Label3->text());
+    NameWithQualifier(ui->CreateTimePicker, created, ui->Label4->text());
+    NameWithQualifier(ui->UpdateDatePicker, updated, ui->Label3->text());
+    NameWithQualifier(ui->UpdateTimePicker, updated, ui->Label4->text());
+    NameWithQualifier(ui->SetCreateDateButton, ui->SetCreateDateButton->text(), created);
+    NameWithQualifier(ui->SetCreateTimeButton, ui->SetCreateTimeButton->text(), created);
+    NameWithQualifier(ui->SetUpdateDateButton, ui->SetUpdateDateButton->text(), updated);
+    NameWithQualifier(ui->SetUpdateTimeButton, ui->SetUpdateTimeButton->text(), updated);
+}
 
 void TSetTimestampForm::ConnectHandlers()
 {

@@ -56,6 +56,7 @@ public:
 
 private:
     void ConnectHandlers();
+    void NameControls();
     // Fetches the note and shows it; false for an empty result. Lets every error through.
     bool FetchAndShowNote();
     void ShowNoteTimes();

@@ -2,8 +2,10 @@
 
 #include "ui_SetupForm.h"
 
+#include "AccessibleNames.h"
 #include "ApplicationObject.h"
 #include "EnTimestampConst.h"
+#include "KeyboardAccess.h"
 #include "LinkCaption.h"
 #include "MessageDlgCenter.h"
 #include "Ostrel64.Language.h"
@@ -60,6 +62,17 @@ void TSetupForm::FormCreate()
 {
     LoadLanguageForm(this, LanguageFilePath(), QString());
     MakeProfileLink();
+    NameControls();
+    PressFocusedButtonsOnEnter(this);
+}
+
+// After the language file, so that the names are spoken in the captions' language.
+void TSetupForm::NameControls()
+{
+    NameControlsAfterLabels(this);
+    // The About text has no label of its own: its page's title stands for one.
+    ui->_AboutMemo->setAccessibleName(
+        SpokenCaption(ui->PageControl1->tabText(ui->PageControl1->indexOf(ui->TabSheet2))));
 }
 
 // The label shows exactly one link, whether its caption is the designed link or a plain text from the

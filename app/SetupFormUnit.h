@@ -36,6 +36,7 @@ private:
     void FormCreate();
     void FormShow();
     void MakeProfileLink();
+    void NameControls();
 
     std::unique_ptr<Ui::SetupForm> ui;
 };

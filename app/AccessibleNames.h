@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The names a screen reader speaks for a window's controls, taken from the texts the window shows (as
+// translated by the language file), so that they follow the language of the captions.
+
+// A caption as it is spoken: without its accelerator ("&x", or "(&x)" behind a translated caption), "&&" as
+// one "&", and without the colon that ends a label.
+QString SpokenCaption(const QString& caption);
+// Every control that a label stands for (the label's buddy) is named after the label.
+void NameControlsAfterLabels(QWidget* window);
+// The control is named "caption (qualifier)", both spoken: the qualifier tells it from another control of the
+// same caption.
+void NameWithQualifier(QWidget* control, const QString& caption, const QString& qualifier);

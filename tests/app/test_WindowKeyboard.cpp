@@ -1,0 +1,409 @@
+#include "AccountListFormUnit.h"
+#include "AccountListTexts.h"
+#include "EnTimestampConst.h"
+#include "GuidInputFormUnit.h"
+#include "MessageDlgCenter.h"
+#include "OstrelCustomScheme.h"
+#include "PickerValues.h"
+#include "QtMessageCheck.h"
+#include "SetupFormUnit.h"
+#include "ShellExecuteOpen.h"
+#include "TimestampWindowTestSupport.h"
+#include "WindowAccessTestSupport.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace
+{
+const QString InAppLink = QStringLiteral("evernote:///view/123/s1/abc-def/");
+
+// The keys that press a focused button.
+const Qt::Key PressKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+
+// Presses the key on the control as a keyboard does: down, then up.
+void Press(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(control, key, modifiers);
+}
+
+template <typename T> T* Child(const QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// A connection that is not connected, listed as the account of user 123.
+std::shared_ptr<TEvernoteFinder> UnconnectedAccount()
+{
+    auto finder = std::make_shared<TEvernoteFinder>(QStringLiteral("S=s1:U=7b:E=1:C=1:P=1"),
+                                                    QStringLiteral("https://127.0.0.1:9/shard/s1/notestore"));
+    finder->RuDuduzuValues().SetValue(QStringLiteral("Raw"),
+                                      QStringLiteral("oauth_token=S=s1:U=7b:E=1:C=1:P=1&edam_userId=123"));
+    return finder;
+}
+
+// Message boxes answered and recorded; desktop openings recorded instead of made.
+class WindowKeyboardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::ResetHome();
+        SetMessageDlgHook([this](const TMessageDlgRequest& request) {
+            Messages.append(request.Msg);
+            return Answer;
+        });
+        SetShellOpenHook([this](const QString& file, const QString&) {
+            Opened.append(file);
+            return true;
+        });
+        TOstrelCustomScheme::SetPlatform({[] { return QStringLiteral("/opt/tempril/tempril"); },
+                                          [this](const QString& file, const QString&, bool, const QString&) {
+                                              Opened.append(file);
+                                              return true;
+                                          }});
+    }
+    void TearDown() override
+    {
+        TOstrelCustomScheme::ResetPlatform();
+        SetShellOpenHook({});
+        SetMessageDlgHook({});
+        QGuiApplication::clipboard()->clear();
+    }
+
+    QStringList Messages;
+    QStringList Opened;
+    int Answer = mrCancel;
+};
+} // namespace
+
+TEST_F(WindowKeyboardTest, MainWindowTabsThroughEveryEnabledControl)
+{
+    struct Case
+    {
+        QString link;
+        QStringList chain;
+    };
+    const Case cases[] = {
+        {QString(), Names({"GuidEdit", "ExitButton", "PasteOpenButton"})},
+        // A link enables Open, which then takes its place between the link and Exit.
+        {InAppLink, Names({"GuidEdit", "OpenButton", "ExitButton", "PasteOpenButton"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        TGuidInputForm form;
+        Child<QLineEdit>(&form, "GuidEdit")->setText(c.link);
+        FocusOn(&form, Child<QWidget>(&form, "PasteOpenButton"));
+        EXPECT_EQ(Line(FocusChain(&form, Qt::Key_Tab)), Line(c.chain));
+        EXPECT_EQ(Line(FocusChain(&form, Qt::Key_Backtab)), Line(Reversed(c.chain)));
+    }
+}
+
+TEST_F(WindowKeyboardTest, MainWindowButtonsAnswerEnterAsAClick)
+{
+    TGuidInputForm form;
+    form.EvernoteFinderList->Add(UnconnectedAccount());
+    auto* guidEdit = Child<QLineEdit>(&form, "GuidEdit");
+    for (Qt::Key key : PressKeys) {
+        SCOPED_TRACE(key);
+        // Paste & Open takes the clipboard's link, whose account is not connected.
+        guidEdit->clear();
+        Messages.clear();
+        QGuiApplication::clipboard()->setText(InAppLink);
+        FocusOn(&form, Child<QWidget>(&form, "PasteOpenButton"));
+        Press(QApplication::focusWidget(), key);
+        EXPECT_EQ(guidEdit->text().toStdString(), InAppLink.toStdString());
+        EXPECT_EQ(Line(Messages), "User does not match.");
+        // Open looks the link up again.
+        Messages.clear();
+        FocusOn(&form, Child<QWidget>(&form, "OpenButton"));
+        Press(QApplication::focusWidget(), key);
+        EXPECT_EQ(Line(Messages), "User does not match.");
+    }
+    for (Qt::Key key : PressKeys) {
+        SCOPED_TRACE(key);
+        TGuidInputForm other;
+        FocusOn(&other, Child<QWidget>(&other, "ExitButton"));
+        Press(QApplication::focusWidget(), key);
+        EXPECT_FALSE(other.isVisible());
+    }
+}
+
+class TimestampWindowKeyboardTest : public TimestampWindowTest
+{
+};
+
+TEST_F(TimestampWindowKeyboardTest, TabGoesThroughEveryEnabledControlOnceEach)
+{
+    const QStringList created = Names({"CreateDatePicker", "CreateTimePicker"});
+    const QStringList updated = Names({"UpdateDatePicker", "UpdateTimePicker"});
+    const QStringList createdButtons = Names({"SetCreateDateButton", "SetCreateTimeButton"});
+    const QStringList updatedButtons = Names({"SetUpdateDateButton", "SetUpdateTimeButton"});
+    const QStringList rest = Names({"UpdatedNullCheckBox", "PastDateOnlyCheckBox", "RecognitionDateListView",
+                                    "RecognitionTimeListView", "SaveButton", "CancelButton"});
+    struct Case
+    {
+        bool createdEqualsUpdated;
+        QStringList chain;
+    };
+    const Case cases[] = {
+        {false, created.mid(1) + updated + createdButtons + updatedButtons + rest + created.mid(0, 1)},
+        // The updated time's controls are disabled and drop out.
+        {true, created.mid(1) + createdButtons + rest + created.mid(0, 1)},
+    };
+    TSetTimestampForm* window = Open(QString::fromStdString(FSeeded.NoteGuid));
+    ASSERT_NE(window, nullptr);
+    const TFormControls ui(window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.createdEqualsUpdated);
+        ui.UpdatedNullCheckBox->setChecked(c.createdEqualsUpdated);
+        FocusOn(window, ui.CreateDatePicker);
+        EXPECT_EQ(Line(FocusChain(window, Qt::Key_Tab)), Line(c.chain));
+        EXPECT_EQ(Line(FocusChain(window, Qt::Key_Backtab)), Line(Reversed(c.chain)));
+    }
+}
+
+TEST_F(TimestampWindowKeyboardTest, SetButtonsAnswerEnterAsAClickAndDoNotSave)
+{
+    TSetTimestampForm* window = Open(QString::fromStdString(FSeeded.NoteGuid));
+    ASSERT_NE(window, nullptr);
+    const TFormControls ui(window);
+    // Enter that reached the default button would save the note and close the window, which then goes.
+    const QPointer<TSetTimestampForm> open(window);
+    ui.RecognitionDateListView->setCurrentItem(ui.RecognitionDateListView->topLevelItem(0));
+    ui.RecognitionTimeListView->setCurrentItem(ui.RecognitionTimeListView->topLevelItem(0));
+    const TDateTime before = EncodeDateTime(2000, 1, 2, 3, 4, 5, 0);
+    const auto reset = [&] {
+        SetPickerDate(ui.CreateDatePicker, before);
+        SetPickerTime(ui.CreateTimePicker, before);
+        SetPickerDate(ui.UpdateDatePicker, before);
+        SetPickerTime(ui.UpdateTimePicker, before);
+    };
+    const auto pickers = [&] {
+        return QList<TDateTime>{PickerDate(ui.CreateDatePicker), PickerTime(ui.CreateTimePicker),
+                                PickerDate(ui.UpdateDatePicker), PickerTime(ui.UpdateTimePicker)};
+    };
+    for (QPushButton* button :
+         {ui.SetCreateDateButton, ui.SetCreateTimeButton, ui.SetUpdateDateButton, ui.SetUpdateTimeButton}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        reset();
+        button->click();
+        const QList<TDateTime> clicked = pickers();
+        reset();
+        const QList<TDateTime> untouched = pickers();
+        ASSERT_NE(clicked, untouched);
+        for (Qt::Key key : PressKeys) {
+            reset();
+            FocusOn(window, button);
+            Press(button, key);
+            ProcessDeletes();
+            ASSERT_TRUE(open) << "the window closed";
+            EXPECT_EQ(pickers(), clicked) << key;
+        }
+    }
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(TimestampWindowKeyboardTest, SaveAndCancelAnswerEnterAsAClick)
+{
+    const QString guid = QString::fromStdString(FSeeded.NoteGuid);
+    for (const char* name : {"SaveButton", "CancelButton"}) {
+        SCOPED_TRACE(name);
+        const QPointer<TSetTimestampForm> window = Open(guid);
+        ASSERT_TRUE(window);
+        auto* button = TFormControls(window).Find<QPushButton>(name);
+        FocusOn(window, button);
+        Press(button, Qt::Key_Return);
+        ProcessDeletes();
+        EXPECT_FALSE(window) << "the window stayed open";
+    }
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+class AccountsKeyboardTest : public WindowKeyboardTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowKeyboardTest::SetUp();
+        FinderList->Add(UnconnectedAccount());
+        Dialog = std::make_unique<TAccountListForm>(FinderList, Scheme);
+        View = Child<QTreeWidget>(Dialog.get(), "AccountListView");
+        AddButton = Child<QToolButton>(Dialog.get(), "AddButton");
+        FocusOn(Dialog.get(), View);
+    }
+
+    std::shared_ptr<TEvernoteFinderList> FinderList = std::make_shared<TEvernoteFinderList>();
+    TOstrelCustomScheme Scheme{QStringLiteral("Tempril"), QStringLiteral("https://relay.tempril.test/start")};
+    std::unique_ptr<TAccountListForm> Dialog;
+    QTreeWidget* View = nullptr;
+    QToolButton* AddButton = nullptr;
+};
+
+TEST_F(AccountsKeyboardTest, TabGoesThroughEveryEnabledControl)
+{
+    struct Case
+    {
+        bool rowSelected;
+        QStringList chain;
+    };
+    const Case cases[] = {
+        {false, Names({"AddButton", "CloseButton", "AccountListView"})},
+        // A selected row enables Erase.
+        {true, Names({"AddButton", "ReleaseButton", "CloseButton", "AccountListView"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowSelected);
+        View->setCurrentItem(c.rowSelected ? View->topLevelItem(0) : nullptr);
+        View->clearSelection();
+        if (c.rowSelected)
+            View->topLevelItem(0)->setSelected(true);
+        FocusOn(Dialog.get(), View);
+        EXPECT_EQ(Line(FocusChain(Dialog.get(), Qt::Key_Tab)), Line(c.chain));
+        EXPECT_EQ(Line(FocusChain(Dialog.get(), Qt::Key_Backtab)), Line(Reversed(c.chain)));
+    }
+}
+
+TEST_F(AccountsKeyboardTest, EnterAndSpacePressTheFocusedButton)
+{
+    auto* releaseButton = Child<QPushButton>(Dialog.get(), "ReleaseButton");
+    for (Qt::Key key : PressKeys) {
+        SCOPED_TRACE(key);
+        // Showing the dialog again lists the accounts anew, with no row selected.
+        Dialog->show();
+        View->setCurrentItem(View->topLevelItem(0));
+        ASSERT_TRUE(releaseButton->isEnabled());
+        Messages.clear();
+        Answer = mrOk;
+        FocusOn(Dialog.get(), AddButton);
+        Press(AddButton, key);
+        EXPECT_EQ(Line(Messages), OAuthStartText().toStdString());
+        EXPECT_EQ(Line(Opened), "https://relay.tempril.test/start");
+        Opened.clear();
+
+        Messages.clear();
+        Answer = mrNo;
+        FocusOn(Dialog.get(), releaseButton);
+        Press(releaseButton, key);
+        EXPECT_EQ(Line(Messages), OAuthReleaseText().toStdString());
+        EXPECT_EQ(FinderList->Count(), 1);
+
+        auto* closeButton = Child<QPushButton>(Dialog.get(), "CloseButton");
+        FocusOn(Dialog.get(), closeButton);
+        Press(closeButton, key);
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(Dialog->result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(AccountsKeyboardTest, EnterInTheListPressesNoButton)
+{
+    View->setCurrentItem(View->topLevelItem(0));
+    FocusOn(Dialog.get(), View);
+    Answer = mrYes;
+    Press(View, Qt::Key_Return);
+    EXPECT_EQ(Line(Messages), "");
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
+TEST_F(AccountsKeyboardTest, TheAddMenuOpensFromTheKeyboard)
+{
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Menu, Qt::NoModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // The test platform cannot give a menu the keyboard, and says so; the menu works all the same.
+        const TExpectQtWarning noGrab(QStringLiteral("This plugin does not support grabbing the keyboard"));
+        Messages.clear();
+        Answer = mrOk;
+        QString shown;
+        // The menu runs its own loop: the copy item is chosen by its accelerator from inside.
+        QTimer::singleShot(0, Dialog.get(), [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            shown = popup ? popup->objectName() : QStringLiteral("(none)");
+            if (popup)
+                QTest::keyClick(popup, Qt::Key_C);
+        });
+        FocusOn(Dialog.get(), AddButton);
+        Press(AddButton, c.key, c.modifiers);
+        EXPECT_EQ(shown.toStdString(), "AddAccountMenu");
+        EXPECT_EQ(Line(Messages), OAuthUrlCopyText().toStdString());
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), Scheme.Url().toStdString());
+    }
+}
+
+TEST_F(WindowKeyboardTest, SetupTabsThroughEachPageTheButtonsAndThePageTabs)
+{
+    const QStringList buttons = Names({"SaveButton", "CancelButton", "(page tabs)"});
+    const QStringList pages[] = {
+        Names({"RegExpDateMemo", "RegExpTimeMemo"}) + buttons,
+        Names({"AlwaysCreatedEqUpdatedCheckBox", "PastDateOnlyDefaultCheckBox", "ProfileLinkLabel"}) + buttons,
+        Names({"_AboutMemo"}) + buttons,
+    };
+    TSetupForm dialog;
+    auto* pageControl = Child<QTabWidget>(&dialog, "PageControl1");
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        dialog.show();
+        pageControl->setCurrentIndex(page);
+        FocusOn(&dialog, pageControl->tabBar());
+        EXPECT_EQ(Line(FocusChain(&dialog, Qt::Key_Tab)), Line(pages[page]));
+        EXPECT_EQ(Line(FocusChain(&dialog, Qt::Key_Backtab)), Line(Reversed(pages[page])));
+    }
+}
+
+TEST_F(WindowKeyboardTest, SetupMemosTakeNoTab)
+{
+    TSetupForm dialog;
+    for (const char* name : {"RegExpDateMemo", "RegExpTimeMemo"}) {
+        auto* memo = Child<QPlainTextEdit>(&dialog, name);
+        FocusOn(&dialog, memo);
+        Press(memo, Qt::Key_Tab);
+        EXPECT_EQ(memo->toPlainText(), QString()) << name;
+        EXPECT_NE(QApplication::focusWidget(), memo) << name;
+    }
+}
+
+TEST_F(WindowKeyboardTest, SetupButtonsAndTheProfileLinkAnswerEnterAndSpace)
+{
+    struct Case
+    {
+        const char* button;
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {{"SaveButton", QDialog::Accepted}, {"CancelButton", QDialog::Rejected}};
+    for (const Case& c : cases) {
+        for (Qt::Key key : PressKeys) {
+            SCOPED_TRACE(std::string(c.button) + " " + std::to_string(key));
+            TSetupForm dialog;
+            dialog.setResult(-1);
+            auto* button = Child<QPushButton>(&dialog, c.button);
+            FocusOn(&dialog, button);
+            Press(button, key);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), c.result);
+        }
+    }
+    TSetupForm dialog;
+    Child<QTabWidget>(&dialog, "PageControl1")->setCurrentIndex(1);
+    auto* link = Child<QWidget>(&dialog, "ProfileLinkLabel");
+    for (Qt::Key key : PressKeys) {
+        SCOPED_TRACE(key);
+        Opened.clear();
+        FocusOn(&dialog, link);
+        Press(link, key);
+        EXPECT_EQ(Line(Opened), ProfileFolder().toStdString());
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
