@@ -12,13 +12,13 @@ class QIODevice;
 // Puts a file's bytes into the device it is given; raises ETemprilError when it cannot.
 using TExportWriter = std::function<void(QIODevice& out)>;
 
-// How long a new file's bytes may wait in memory. A file that replaces one already there is always written
-// to the disk before it takes the old one's place.
+// How soon a new file's bytes reach the disk. A file that replaces one already there always reaches it before
+// it takes the old one's place.
 enum class TExportDurability
 {
-    // Left to the system's cache, as for an attachment the page is not vouched for by.
+    // Whenever the system writes its cache back (the attachments).
     Cached,
-    // Written to the disk before the write returns, for a file the info file later vouches for.
+    // Before the write returns, and its name with the folder's next sync (the files the info file vouches for).
     Synced
 };
 
