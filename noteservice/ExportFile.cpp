@@ -48,7 +48,9 @@ int OpenFolder(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     // Not writable by others whatever the umask lets through, so that the folder passes its own check.
-    ::mkdir(name.constData(), 0755);
+    if (::mkdir(name.constData(), 0755) != 0 && errno != EEXIST) {
+        RaiseFolderError(path, SystemReason());
+    }
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         RaiseFolderError(path, errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is no folder") : SystemReason());
