@@ -65,8 +65,8 @@ public:
     // Exports the note with its attachments into a folder of its own under ADirectory and returns the page's
     // path; skipped when that folder holds the export of this very update. ABaseHtml is the page template
     // with %TITLE% and %BODY%; empty for the built-in one. Raises ETemprilError when the note cannot be
-    // fetched, when the folder cannot hold the export or an attachment cannot be written, and EIniFileError
-    // when the info file cannot be written.
+    // fetched, when the folder cannot hold the export (or is another user's, or others may write in it) or
+    // any of its files cannot be written, and EIniFileError when the info file cannot be read or written.
     QString SaveHtml(const QString& ADirectory, const QString& ABaseHtml);
 
 private:

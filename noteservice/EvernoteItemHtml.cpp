@@ -23,11 +23,12 @@ QString ExportFolderPath(const QString& directory, const TEvernoteFinder& finder
 
 QString TEvernoteItem::SaveHtml(const QString& ADirectory, const QString& ABaseHtml)
 {
+    // The folder is made before the up-to-date test: an info file is believed only in a folder of the user's
+    // own that no one else may write in.
     const TNoteHtmlExport exporter(ExportFolderPath(ADirectory, *FParentEvernoteFinder, FGuid));
     if (exporter.UpToDate(FUpdateSequenceNum)) {
         return exporter.PagePath();
     }
-    exporter.MakeFolder();
     const INote note = NoteData(true, true, true, true);
     if (!note) {
         throw ETemprilError(QStringLiteral("The note could not be fetched."));

@@ -14,59 +14,9 @@
 
 namespace
 {
-bool EntryOf(const QString& path, struct stat& st)
+QString SystemReason()
 {
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-QString SystemError(const QString& path)
-{
-    return QStringLiteral("Cannot make \"") + path + QStringLiteral("\": ") +
-           QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// A file that did not exist replaces nothing, so it is written in place; O_EXCL with O_NOFOLLOW refuses
-// anything that appeared there meanwhile, a dangling link included. EEXIST then goes the atomic way.
-int CreateNew(const QByteArray& path)
-{
-    return ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-} // namespace
-
-bool IsRegularFileEntry(const QString& path)
-{
-    struct stat st = {};
-    return EntryOf(path, st) && S_ISREG(st.st_mode);
-}
-
-bool IsFolderEntry(const QString& path)
-{
-    struct stat st = {};
-    return EntryOf(path, st) && S_ISDIR(st.st_mode);
-}
-
-qint64 RegularFileSize(const QString& path)
-{
-    struct stat st = {};
-    return EntryOf(path, st) && S_ISREG(st.st_mode) ? static_cast<qint64>(st.st_size) : -1;
-}
-
-void RemoveUnlessRegular(const QString& path)
-{
-    struct stat st = {};
-    if (EntryOf(path, st) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        ::unlink(QFile::encodeName(path).constData());
-    }
-}
-
-namespace
-{
-bool Fail(QString* error, const QString& reason)
-{
-    if (error) {
-        *error = reason;
-    }
-    return false;
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 QString WriteError(const QString& path, const QString& reason)
@@ -74,8 +24,79 @@ QString WriteError(const QString& path, const QString& reason)
     return QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + reason;
 }
 
-// Fills a file made new at path; a file left half-written is removed.
-bool WriteNew(const QString& path, int fd, const TExportWriter& writer, QString* error)
+[[noreturn]] void RaiseFolderError(const QString& path, const QString& reason)
+{
+    throw ETemprilError(QStringLiteral("Cannot use the export folder \"") + path + QStringLiteral("\": ") + reason);
+}
+
+// Others who may change the folder could change what its files say between the export and their reading.
+void CheckOwnFolder(int fd, const QString& path)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        RaiseFolderError(path, SystemReason());
+    }
+    if (st.st_uid != ::geteuid()) {
+        RaiseFolderError(path, QStringLiteral("it belongs to another user"));
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        RaiseFolderError(path, QStringLiteral("other users may write in it"));
+    }
+}
+
+int OpenFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Not writable by others whatever the umask lets through, so that the folder passes its own check.
+    if (::mkdir(name.constData(), 0755) != 0 && errno != EEXIST) {
+        RaiseFolderError(path, SystemReason());
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        RaiseFolderError(path, errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is no folder") : SystemReason());
+    }
+    try {
+        CheckOwnFolder(fd, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    return fd;
+}
+} // namespace
+
+TExportFolder::TExportFolder(QString path) : FPath(std::move(path)), FFd(OpenFolder(FPath)) {}
+
+TExportFolder::~TExportFolder()
+{
+    ::close(FFd);
+}
+
+QString TExportFolder::FilePath(const QString& name) const
+{
+    return FPath + QLatin1Char('/') + name;
+}
+
+bool TExportFolder::IsRegularFile(const QString& name) const
+{
+    return RegularFileSize(name) >= 0;
+}
+
+qint64 TExportFolder::RegularFileSize(const QString& name) const
+{
+    struct stat st = {};
+    const bool found =
+        !name.isEmpty() && ::fstatat(FFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return found && S_ISREG(st.st_mode) ? static_cast<qint64>(st.st_size) : -1;
+}
+
+TFileReadStatus TExportFolder::Read(const QString& name, QByteArray& data, QString* error) const
+{
+    return ReadRegularFileAt(FFd, name, data, error);
+}
+
+void TExportFolder::WriteNew(const QString& name, int fd, const TExportWriter& writer,
+                             TExportDurability durability) const
 {
     QFile file;
     file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
@@ -85,52 +106,61 @@ bool WriteNew(const QString& path, int fd, const TExportWriter& writer, QString*
     } catch (const ETemprilError& e) {
         reason = e.Message();
     }
-    const bool flushed = file.flush();
-    file.close();
-    if (reason.isEmpty() && flushed && file.error() == QFileDevice::NoError) {
-        return true;
+    bool written = reason.isEmpty() && file.flush() && file.error() == QFileDevice::NoError;
+    if (written && durability == TExportDurability::Synced && ::fsync(fd) != 0) {
+        reason = SystemReason();
+        written = false;
     }
-    ::unlink(QFile::encodeName(path).constData());
-    return Fail(error, WriteError(path, reason.isEmpty() ? file.errorString() : reason));
+    file.close();
+    if (written && file.error() == QFileDevice::NoError) {
+        return;
+    }
+    ::unlinkat(FFd, QFile::encodeName(name).constData(), 0);
+    throw ETemprilError(WriteError(FilePath(name), reason.isEmpty() ? file.errorString() : reason));
 }
 
-bool Replace(const QString& path, const TExportWriter& writer, QString* error)
+void TExportFolder::Write(const QString& name, const TExportWriter& writer, TExportDurability durability) const
 {
+    const QByteArray entry = QFile::encodeName(name);
+    struct stat st = {};
+    if (::fstatat(FFd, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // A file that did not exist replaces nothing, so it is written in place; O_EXCL with O_NOFOLLOW refuses
+        // anything that appeared there meanwhile, a dangling link included. EEXIST then goes the atomic way.
+        const int fd = ::openat(FFd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            WriteNew(name, fd, writer, durability);
+            return;
+        }
+        if (errno != EEXIST) {
+            throw ETemprilError(WriteError(FilePath(name), SystemReason()));
+        }
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     try {
         writer(buffer);
     } catch (const ETemprilError& e) {
-        return Fail(error, WriteError(path, e.Message()));
+        throw ETemprilError(WriteError(FilePath(name), e.Message()));
     }
-    return WriteFileAtomically(path, buffer.data(), {}, error);
-}
-} // namespace
-
-bool WriteExportFile(const QString& path, const TExportWriter& writer, QString* error)
-{
-    // The atomic writer writes through a link to its target; an export never follows one out of its folder.
-    RemoveUnlessRegular(path);
-    const QByteArray target = QFile::encodeName(path);
-    struct stat st = {};
-    if (::lstat(target.constData(), &st) == 0) {
-        return Replace(path, writer, error);
-    }
-    const int fd = CreateNew(target);
-    if (fd >= 0) {
-        return WriteNew(path, fd, writer, error);
-    }
-    return errno == EEXIST ? Replace(path, writer, error) : Fail(error, SystemError(path));
+    Replace(name, buffer.data());
 }
 
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error)
+void TExportFolder::Write(const QString& name, const QByteArray& bytes, TExportDurability durability) const
 {
-    return WriteExportFile(
-        path,
+    Write(
+        name,
         [&](QIODevice& out) {
             if (out.write(bytes) != bytes.size()) {
                 throw ETemprilError(out.errorString());
             }
         },
-        error);
+        durability);
+}
+
+void TExportFolder::Replace(const QString& name, const QByteArray& data) const
+{
+    QString error;
+    if (!WriteFileAtomicallyAt(FFd, name, data, {}, &error)) {
+        throw ETemprilError(QStringLiteral("In the export folder \"") + FPath + QStringLiteral("\": ") + error);
+    }
 }

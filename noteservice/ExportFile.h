@@ -5,26 +5,60 @@
 
 #include <functional>
 
+#include "RegularFileRead.h"
+
 class QIODevice;
 
 // Puts a file's bytes into the device it is given; raises ETemprilError when it cannot.
 using TExportWriter = std::function<void(QIODevice& out)>;
 
-// The files of an export folder. What stands in the folder is never followed out of it: a symbolic link (or
-// a FIFO, socket or device) found under one of the export's names is replaced, not written through or
-// opened.
+// How soon a new file's bytes reach the disk. A file that replaces one already there always reaches it before
+// it takes the old one's place.
+enum class TExportDurability
+{
+    // Whenever the system writes its cache back (the attachments).
+    Cached,
+    // Before the write returns, and its name with the folder's next sync (the files the info file vouches for).
+    Synced
+};
 
-// Whether the entry at path is a regular file itself (a link to one is not).
-bool IsRegularFileEntry(const QString& path);
-// Whether the entry at path is a folder itself (a link to one is not).
-bool IsFolderEntry(const QString& path);
-// The size of the regular file at path (exactly that name, no wildcard); -1 when there is none.
-qint64 RegularFileSize(const QString& path);
-// Removes the entry at path when it is neither a regular file nor a folder.
-void RemoveUnlessRegular(const QString& path);
-// Writes the file at path with what writer puts into it: a new file is made without following a link and
-// written in place (it replaces nothing); an entry that is already there is replaced atomically (see
-// WriteFileAtomically). False on failure, with the reason in error.
-bool WriteExportFile(const QString& path, const TExportWriter& writer, QString* error = nullptr);
-// The same with the file's bytes.
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// An export folder, held open while its files are written. Every name in it is resolved relative to that
+// open folder and never through a link: a symbolic link (or a FIFO, socket or device) found under one of
+// the export's names is replaced, not written through or opened, whatever another writer does meanwhile.
+class TExportFolder
+{
+public:
+    // Makes the folder (one level) unless it is there, and opens it. Raises ETemprilError when no folder
+    // stands there afterwards (a link to one counts as none), or when it belongs to another user or others
+    // may write in it.
+    explicit TExportFolder(QString path);
+    ~TExportFolder();
+    TExportFolder(const TExportFolder&) = delete;
+    TExportFolder& operator=(const TExportFolder&) = delete;
+
+    const QString& Path() const { return FPath; }
+    // The path of a name in the folder.
+    QString FilePath(const QString& name) const;
+
+    // Whether a regular file stands at name itself (a link to one does not count).
+    bool IsRegularFile(const QString& name) const;
+    // The size of the regular file at name; -1 when there is none.
+    qint64 RegularFileSize(const QString& name) const;
+    // Reads the regular file at name whole (see ReadRegularFile); a link there is no regular file.
+    TFileReadStatus Read(const QString& name, QByteArray& data, QString* error = nullptr) const;
+
+    // Writes the file at name with what writer puts into it: a new file is made without following a link and
+    // written in place (it replaces nothing); an entry that is already there is replaced atomically. Raises
+    // ETemprilError when the file cannot be written whole; a file made new is then removed again.
+    void Write(const QString& name, const TExportWriter& writer, TExportDurability durability) const;
+    // The same with the file's bytes.
+    void Write(const QString& name, const QByteArray& bytes, TExportDurability durability) const;
+    // Replaces whatever stands at name (or makes the file) atomically and durably, with data.
+    void Replace(const QString& name, const QByteArray& data) const;
+
+private:
+    void WriteNew(const QString& name, int fd, const TExportWriter& writer, TExportDurability durability) const;
+
+    QString FPath;
+    int FFd = -1;
+};

@@ -1,10 +1,5 @@
 #include "NoteHtmlExport.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <sys/stat.h>
-
 #include "EdamTime.h"
 #include "EnNoteHtml.h"
 #include "Errors.h"
@@ -13,7 +8,9 @@
 #include "FileRoutines.h"
 #include "FormatSettings.h"
 #include "HtmlEscape.h"
+#include "IniEntry.h"
 #include "IniFile.h"
+#include "IniText.h"
 #include "ParallelMd5.h"
 #include "ResourceFileName.h"
 #include "StringRoutines.h"
@@ -44,49 +41,36 @@ const QString TNoteHtmlExport::DefaultBaseHtml =
 
 TNoteHtmlExport::TNoteHtmlExport(QString folder) : FFolder(std::move(folder)) {}
 
-QString TNoteHtmlExport::FilePath(const QString& name) const
-{
-    return FFolder + PathDelim + name;
-}
-
 QString TNoteHtmlExport::PagePath() const
 {
-    return FilePath(PageName);
+    return FFolder.FilePath(PageName);
 }
 
 QString TNoteHtmlExport::InfoPath() const
 {
-    return FilePath(InfoName);
+    return FFolder.FilePath(InfoName);
 }
 
 QString TNoteHtmlExport::ContentPath() const
 {
-    return FilePath(ContentName);
+    return FFolder.FilePath(ContentName);
 }
 
 bool TNoteHtmlExport::UpToDate(std::int32_t updateSequenceNum) const
 {
-    if (!IsFolderEntry(FFolder) || !IsRegularFileEntry(InfoPath()) || !IsRegularFileEntry(PagePath())) {
+    QByteArray info;
+    if (!FFolder.IsRegularFile(PageName) || FFolder.Read(InfoName, info) != TFileReadStatus::Ok) {
         return false;
     }
-    return TIniFile(InfoPath()).ReadInteger(InfoSection, UpdateSequenceNumKey, -1) == updateSequenceNum;
+    int value = -1;
+    const std::optional<QString> text = TIniText(info).Value(InfoSection, UpdateSequenceNumKey);
+    return text && TryStrToInt(*text, value) && value == updateSequenceNum;
 }
 
-void TNoteHtmlExport::MakeFolder() const
+void TNoteHtmlExport::WriteBlock(const QString& name, const evernote::edam::Data& data) const
 {
-    ::mkdir(QFile::encodeName(FFolder).constData(), 0777);
-    if (!IsFolderEntry(FFolder)) {
-        throw ETemprilError(QStringLiteral("Cannot make the export folder \"") + FFolder + QLatin1Char('"'));
-    }
-}
-
-void TNoteHtmlExport::WriteBlock(const QString& path, const evernote::edam::Data& data) const
-{
-    QString error;
-    if (!WriteExportFile(
-            path, [&](QIODevice& out) { TEvernoteItem::NoteDataResourceStream(data, out); }, &error)) {
-        throw ETemprilError(error);
-    }
+    FFolder.Write(
+        name, [&](QIODevice& out) { TEvernoteItem::NoteDataResourceStream(data, out); }, TExportDurability::Cached);
 }
 
 TNoteHtmlExport::THashList
@@ -101,28 +85,28 @@ TNoteHtmlExport::WriteAttachments(const std::vector<evernote::edam::Resource>& r
         }
     }
     TParallelMd5 digests(std::move(blocks));
-    QStringList dataPaths;
+    QStringList dataNames;
     TExportFileNames names{PageName, InfoName, ContentName};
     for (std::size_t i = 0; i < resources.size(); ++i) {
         const evernote::edam::Resource& resource = resources[i];
         const QString name = names.Claim(AttachmentName(resource, i));
         // A resource without data has no file for its tags to show.
         if (resource.__isset.data) {
-            dataPaths.append(FilePath(name));
-            WriteBlock(dataPaths.last(), resource.data);
+            dataNames.append(name);
+            WriteBlock(name, resource.data);
         }
         if (resource.__isset.alternateData) {
-            WriteBlock(FilePath(AlternateDataFileName(name)), resource.alternateData);
+            WriteBlock(AlternateDataFileName(name), resource.alternateData);
         }
         if (resource.__isset.recognition) {
-            WriteBlock(FilePath(RecognitionFileName(name)), resource.recognition);
+            WriteBlock(RecognitionFileName(name), resource.recognition);
         }
     }
     // In list order, so that of two files with one digest the later is the one found.
     THashList hashes;
     const std::vector<QString> md5 = digests.Take();
-    for (qsizetype i = 0; i < dataPaths.size(); ++i) {
-        hashes.insert(md5[static_cast<std::size_t>(i)].toLower(), dataPaths.at(i));
+    for (qsizetype i = 0; i < dataNames.size(); ++i) {
+        hashes.insert(md5[static_cast<std::size_t>(i)].toLower(), dataNames.at(i));
     }
     return hashes;
 }
@@ -134,32 +118,60 @@ QString TNoteHtmlExport::PageText(const evernote::edam::Note& note, const QStrin
     return StrReplace(page, QStringLiteral("%BODY%"), EnNoteToBody(FromUtf8(note.content)), true, true);
 }
 
-void TNoteHtmlExport::WriteInfo(const evernote::edam::Note& note) const
+QByteArray TNoteHtmlExport::WithdrawInfo() const
 {
-    RemoveUnlessRegular(InfoPath());
+    QByteArray info;
+    QString error;
+    const TFileReadStatus status = FFolder.Read(InfoName, info, &error);
+    // Keys of its own that cannot be read must not be replaced by ours alone; anything but a regular file
+    // there holds none and is replaced.
+    if (status == TFileReadStatus::Failed || status == TFileReadStatus::TooLarge) {
+        throw EIniFileError(error);
+    }
+    TIniText text(info);
+    bool named = false;
+    while (text.RemoveKey(InfoSection, UpdateSequenceNumKey)) {
+        named = true;
+    }
+    if (named) {
+        FFolder.Replace(InfoName, text.Data());
+    }
+    return text.Data();
+}
+
+void TNoteHtmlExport::WriteInfo(QByteArray info, const evernote::edam::Note& note) const
+{
+    const QList<std::pair<QString, QString>> values = {
+        {QStringLiteral("CreateTime"), DateTimeToStr(EdamTimeToLocalDateTime(note.created))},
+        {QStringLiteral("UpdateTime"), DateTimeToStr(EdamTimeToLocalDateTime(note.updated))},
+        {QStringLiteral("ContentLength"), QString::number(note.contentLength)},
+        {UpdateSequenceNumKey, QString::number(note.updateSequenceNum)}};
+    TIniText text(std::move(info));
+    for (const auto& [key, value] : values) {
+        if (!IniValueReadsBack(value)) {
+            throw EIniFileError(QStringLiteral("The info file cannot hold the value \"") + value + QLatin1Char('"'));
+        }
+        text.SetValue(InfoSection, key, value);
+    }
     // One rewrite for all keys: each rewrite waits for the disk, and the file never holds half an update.
-    TIniFile(InfoPath())
-        .WriteStrings(InfoSection,
-                      {{QStringLiteral("CreateTime"), DateTimeToStr(EdamTimeToLocalDateTime(note.created))},
-                       {QStringLiteral("UpdateTime"), DateTimeToStr(EdamTimeToLocalDateTime(note.updated))},
-                       {QStringLiteral("ContentLength"), QString::number(note.contentLength)},
-                       {UpdateSequenceNumKey, QString::number(note.updateSequenceNum)}});
+    FFolder.Replace(InfoName, text.Data());
 }
 
 QString TNoteHtmlExport::Write(const evernote::edam::Note& note, const QString& baseHtml) const
 {
-    // The content exactly as sent, whatever its encoding; a failed write of it is not reported.
-    WriteExportFile(ContentPath(), QByteArray::fromStdString(note.content));
+    QByteArray info = WithdrawInfo();
+    // The content exactly as sent, whatever its encoding.
+    FFolder.Write(ContentName, QByteArray::fromStdString(note.content), TExportDurability::Synced);
     QString page = PageText(note, baseHtml);
     if (note.__isset.resources) {
         const THashList hashes = WriteAttachments(note.resources);
         page = RewriteEnMedia(page, [&](const QString& hash) {
-            const QString path = hashes.value(hash.toLower());
-            return TAttachmentFile{path.mid(path.lastIndexOf(PathDelim) + 1), RegularFileSize(path)};
+            const QString name = hashes.value(hash.toLower());
+            return TAttachmentFile{name, FFolder.RegularFileSize(name)};
         });
     }
     page = RewriteEnCrypt(RewriteEnTodo(page));
-    WriteInfo(note);
-    WriteExportFile(PagePath(), page.toUtf8());
+    FFolder.Write(PageName, page.toUtf8(), TExportDurability::Synced);
+    WriteInfo(std::move(info), note);
     return PagePath();
 }

@@ -157,3 +157,77 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAto
     syncFolder(target);
     return true;
 }
+
+namespace
+{
+TTargetMode targetModeAt(int folderFd, const QByteArray& name, const TAtomicWriteMode& mode)
+{
+    TTargetMode target;
+    struct stat st = {};
+    if (mode.ForcedMode) {
+        target.OpenMode = 0600;
+        target.Exact = static_cast<mode_t>(*mode.ForcedMode);
+    } else if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        target.OpenMode = 0600;
+        target.Exact = st.st_mode & 07777;
+    }
+    return target;
+}
+
+// The temporary file in the folder itself; O_NOFOLLOW with O_EXCL refuses a link planted under its name.
+int openBesideAt(int folderFd, const QByteArray& name, mode_t openMode, QByteArray& tempName)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempName = name + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd =
+            ::openat(folderFd, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, openMode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool failAt(QString* error, const QString& text, int folderFd, const QByteArray& tempName, int fd)
+{
+    const int saved = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!tempName.isEmpty()) {
+        ::unlinkat(folderFd, tempName.constData(), 0);
+    }
+    errno = saved;
+    return fail(error, text, {}, -1);
+}
+} // namespace
+
+bool WriteFileAtomicallyAt(int folderFd, const QString& name, const QByteArray& data, const TAtomicWriteMode& mode,
+                           QString* error)
+{
+    const QByteArray target = QFile::encodeName(name);
+    if (target.isEmpty() || target.contains('/')) {
+        errno = EINVAL;
+        return fail(error, systemError(QStringLiteral("Cannot write"), name), {}, -1);
+    }
+    const TTargetMode bits = targetModeAt(folderFd, target, mode);
+    QByteArray temp;
+    const int fd = openBesideAt(folderFd, target, bits.OpenMode, temp);
+    if (fd < 0) {
+        return failAt(error, systemError(QStringLiteral("Cannot create a file beside"), name), folderFd, {}, -1);
+    }
+    if (bits.Exact && ::fchmod(fd, *bits.Exact) != 0) {
+        return failAt(error, systemError(QStringLiteral("Cannot set the permissions for"), name), folderFd, temp, fd);
+    }
+    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+        return failAt(error, systemError(QStringLiteral("Cannot write"), name), folderFd, temp, fd);
+    }
+    if (::close(fd) != 0) {
+        return failAt(error, systemError(QStringLiteral("Cannot write"), name), folderFd, temp, -1);
+    }
+    if (::renameat(folderFd, temp.constData(), folderFd, target.constData()) != 0) {
+        return failAt(error, systemError(QStringLiteral("Cannot replace"), name), folderFd, temp, -1);
+    }
+    ::fsync(folderFd);
+    return true;
+}

@@ -21,3 +21,10 @@ struct TAtomicWriteMode
 // then untouched.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAtomicWriteMode& mode = {},
                          QString* error = nullptr);
+
+// WriteFileAtomically for one name inside a folder already open as folderFd (a name without "/"): the new
+// file is made in that folder and renamed over the name there, neither step resolving the name through a
+// link, so whatever stands at the name (a link included) is itself replaced and nothing outside the folder is
+// touched. When mode is unset, a regular file replaced keeps its bits; the folder is synced after the rename.
+bool WriteFileAtomicallyAt(int folderFd, const QString& name, const QByteArray& data, const TAtomicWriteMode& mode = {},
+                           QString* error = nullptr);

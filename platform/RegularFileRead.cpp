@@ -43,17 +43,42 @@ QString ErrnoText(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer before fstat can see what it is.
+constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+TFileReadStatus ReadOpened(const TFd& fd, const QString& path, QByteArray& data, QString* error, qint64 maxBytes);
 } // namespace
 
 TFileReadStatus ReadRegularFile(const QString& path, QByteArray& data, QString* error, qint64 maxBytes)
 {
     data.clear();
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer before fstat can see what it is.
-    const TFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const TFd fd(::open(QFile::encodeName(path).constData(), ReadFlags));
     if (fd.get() < 0) {
         const int code = errno;
         return Fail(code == ENOENT ? TFileReadStatus::Missing : TFileReadStatus::Failed, path, ErrnoText(code), error);
     }
+    return ReadOpened(fd, path, data, error, maxBytes);
+}
+
+TFileReadStatus ReadRegularFileAt(int folderFd, const QString& name, QByteArray& data, QString* error, qint64 maxBytes)
+{
+    data.clear();
+    const TFd fd(::openat(folderFd, QFile::encodeName(name).constData(), ReadFlags | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        const int code = errno;
+        // ELOOP: a link stands at the name.
+        const TFileReadStatus status = code == ENOENT  ? TFileReadStatus::Missing
+                                       : code == ELOOP ? TFileReadStatus::NotRegular
+                                                       : TFileReadStatus::Failed;
+        return Fail(status, name, ErrnoText(code), error);
+    }
+    return ReadOpened(fd, name, data, error, maxBytes);
+}
+
+namespace
+{
+TFileReadStatus ReadOpened(const TFd& fd, const QString& path, QByteArray& data, QString* error, qint64 maxBytes)
+{
     struct stat info
     {
     };
@@ -97,3 +122,4 @@ TFileReadStatus ReadRegularFile(const QString& path, QByteArray& data, QString* 
     data = std::move(buffer);
     return TFileReadStatus::Ok;
 }
+} // namespace

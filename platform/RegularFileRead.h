@@ -26,3 +26,8 @@ inline constexpr qint64 DefaultFileReadCap = 64LL * 1024 * 1024;
 // but Ok, data is left empty and error (when given) holds the reason.
 TFileReadStatus ReadRegularFile(const QString& path, QByteArray& data, QString* error = nullptr,
                                 qint64 maxBytes = DefaultFileReadCap);
+
+// The same for one name inside a folder already open as folderFd, without following a link at that name: a
+// link there is NotRegular, like anything else that is no regular file.
+TFileReadStatus ReadRegularFileAt(int folderFd, const QString& name, QByteArray& data, QString* error = nullptr,
+                                  qint64 maxBytes = DefaultFileReadCap);

@@ -153,6 +153,9 @@ TEST(EnNoteHtml, AttachmentTagsBecomeEmbedsOrLinks)
         {"<en-media type=\"application/x-sh\" hash=\"1\"/>", "\"><script>x</script>&.sh", 2,
          "<a href=\"%22%3E%3Cscript%3Ex%3C%2Fscript%3E%26.sh\"><div style=\"display:inline-block;background-color:"
          "#cccccc;padding: 0.5em 2em 0.5em 2em;\" />&quot;&gt;&lt;script&gt;x&lt;/script&gt;&amp;.sh (2 B)</div></a>"},
+        {"<en-media type=\"application/x-sh\" hash=\"1\"/>", "it's.sh", 2,
+         "<a href=\"it%27s.sh\"><div style=\"display:inline-block;background-color:#cccccc;padding: 0.5em 2em 0.5em "
+         "2em;\" />it&#39;s.sh (2 B)</div></a>"},
         {"<en-media type=\"image/png\" hash=\"1\"/>", "javascript:alert(1)", 2,
          "<embed src=\"javascript%3Aalert%281%29\"  />"},
     };

@@ -6,10 +6,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include "ConnectedAccountTest.h"
 #include "DateTime.h"
 #include "Errors.h"
 #include "EvernoteItem.h"
+#include "FileRoutines.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "NoteHtmlExport.h"
@@ -59,6 +68,42 @@ QStringList Entries(const QString& folder)
     names.sort();
     return names;
 }
+
+// A folder only its owner may write in, whatever the umask.
+bool MakePrivateFolder(const QString& path)
+{
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+}
+
+// A small file system of its own, for as long as the object lives; mounting needs the right to.
+class ScopedTmpfs
+{
+public:
+    ScopedTmpfs(const QString& path, int bytes) : FPath(QFile::encodeName(path))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        if (!MakePrivateFolder(path) ||
+            ::mount("tmpfs", FPath.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+            FReason = std::strerror(errno);
+            FPath.clear();
+        }
+    }
+    ~ScopedTmpfs()
+    {
+        if (!FPath.isEmpty()) {
+            ::umount2(FPath.constData(), MNT_DETACH);
+        }
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+    bool Mounted() const { return !FPath.isEmpty(); }
+    const std::string& Reason() const { return FReason; }
+
+private:
+    QByteArray FPath;
+    std::string FReason;
+};
 
 const std::string PdfOne = "%PDF-1.4 one";
 const std::string PdfTwo = "%PDF-1.4 two";
@@ -127,6 +172,45 @@ protected:
     }
 
     QString Folder() const { return dir.filePath(QStringLiteral("s1-12345_note-1")); }
+
+    // The update the info file of the note's folder names; -1 for none.
+    int InfoUpdate() const
+    {
+        return TIniFile(Folder() + QStringLiteral("/.note.info"))
+            .ReadInteger(QStringLiteral("Note"), QStringLiteral("UpdateSequenceNum"), -1);
+    }
+
+    // A folder of the note's that holds a page and an info file that would read as this update's export.
+    void PlantExport() const
+    {
+        ASSERT_TRUE(MakePrivateFolder(Folder()));
+        ASSERT_TRUE(AppendTextToFile(Folder() + QStringLiteral("/content.html"), QStringLiteral("planted"), false));
+        TIniFile(Folder() + QStringLiteral("/.note.info"))
+            .WriteInteger(QStringLiteral("Note"), QStringLiteral("UpdateSequenceNum"), 42);
+    }
+
+    // The export stops at the folder for the reason given: nothing fetched, nothing written.
+    void ExpectRefused(const QString& reason)
+    {
+        const std::size_t requests = RequestCount();
+        try {
+            Item().SaveHtml(dir.path(), QString());
+            ADD_FAILURE() << "the folder was taken";
+        } catch (const ETemprilError& e) {
+            EXPECT_TRUE(e.Message().contains(reason)) << e.what();
+        }
+        EXPECT_EQ(RequestCount(), requests);
+        EXPECT_EQ(Entries(Folder()), (QStringList{QStringLiteral(".note.info"), QStringLiteral("content.html")}));
+        EXPECT_EQ(ReadFile(Folder() + QStringLiteral("/content.html")), QByteArray("planted"));
+    }
+
+    // The service's note becomes a newer update.
+    void UpdateNote(std::int32_t updateSequenceNum, const std::string& content)
+    {
+        note.__set_updateSequenceNum(updateSequenceNum);
+        note.__set_content(content);
+        service.AddNote(seeded.UserId, note);
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<TEvernoteFinder> finder;
@@ -210,7 +294,7 @@ TEST_F(NoteExportTest, AnExportOfTheSameUpdateIsSkipped)
 
 TEST_F(NoteExportTest, LinksInTheExportFolderAreReplacedNotFollowed)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("s1-12345_note-1")));
+    ASSERT_TRUE(MakePrivateFolder(Folder()));
     const QString victim = dir.filePath(QStringLiteral("victim.txt"));
     const QString victimInfo = dir.filePath(QStringLiteral("victim.ini"));
     QFile(victim).open(QIODevice::WriteOnly);
@@ -259,11 +343,26 @@ TEST_F(NoteExportTest, ANoteThatCannotBeFetchedIsAnError)
     metadata.guid = "no-such-note";
     TEvernoteItem item(finder, metadata);
     EXPECT_THROW(item.SaveHtml(dir.path(), QString()), ETemprilError);
-    // A GUID that would lead out of the directory names no folder.
-    metadata.guid = "../../x";
-    TEvernoteItem outside(finder, metadata);
-    EXPECT_THROW(outside.SaveHtml(dir.path(), QString()), ETemprilError);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("s1-12345_no-such-note")});
+}
+
+TEST_F(NoteExportTest, AGuidThatWouldLeadOutOfTheDirectoryNamesNoFolder)
+{
+    // The folder of note "x" is there, so a path through it would reach the test's own folder.
+    const QString exports = dir.filePath(QStringLiteral("exports"));
+    ASSERT_TRUE(MakePrivateFolder(exports));
+    ASSERT_TRUE(MakePrivateFolder(exports + QStringLiteral("/s1-12345_x")));
+    for (const char* guid : {"../../x", "x/../../outside"}) {
+        evernote::edam::Note planted = note;
+        planted.__set_guid(guid);
+        service.AddNote(seeded.UserId, planted);
+        evernote::edam::NoteMetadata metadata;
+        metadata.guid = guid;
+        EXPECT_THROW(TEvernoteItem(finder, metadata).SaveHtml(exports, QString()), ETemprilError) << guid;
+    }
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("exports")});
+    EXPECT_EQ(Entries(exports), QStringList{QStringLiteral("s1-12345_x")});
+    EXPECT_EQ(Entries(exports + QStringLiteral("/s1-12345_x")), QStringList());
 }
 
 TEST_F(NoteExportTest, WithoutAResourceListAttachmentTagsStay)
@@ -272,7 +371,7 @@ TEST_F(NoteExportTest, WithoutAResourceListAttachmentTagsStay)
     plain.resources.clear();
     plain.__isset.resources = false;
     plain.__set_title("%BODY%");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plain")));
+    ASSERT_TRUE(MakePrivateFolder(dir.filePath(QStringLiteral("plain"))));
     const TNoteHtmlExport exporter(dir.filePath(QStringLiteral("plain")));
     const QString page = QString::fromUtf8(ReadFile(exporter.Write(plain, QStringLiteral("[%TITLE%]"))));
     // The title is put in first, so its placeholder receives the body too.
@@ -280,4 +379,116 @@ TEST_F(NoteExportTest, WithoutAResourceListAttachmentTagsStay)
     EXPECT_EQ(page.count(QStringLiteral("<en-media ")), 6);
     EXPECT_TRUE(page.contains(QStringLiteral("<input type=\"checkbox\" disabled=\"disabled\" />")));
     EXPECT_TRUE(page.contains(QStringLiteral("data-crypt=\"c2VjcmV0\"")));
+}
+
+TEST_F(NoteExportTest, APageOrContentThatCannotBeWrittenIsAnErrorAndNothingReadsAsUpToDate)
+{
+    for (const char* blocked : {"content.xml", "content.html"}) {
+        SCOPED_TRACE(blocked);
+        ASSERT_TRUE(QDir(Folder()).removeRecursively());
+        UpdateNote(42, Content());
+        const QString page = Item(42).SaveHtml(dir.path(), QString());
+        const QByteArray before = ReadFile(page);
+        UpdateNote(43, Content() + "<!-- 43 -->");
+        const QString entry = Folder() + QLatin1Char('/') + QLatin1String(blocked);
+        ASSERT_TRUE(QFile::remove(entry));
+        ASSERT_TRUE(MakePrivateFolder(entry));
+
+        EXPECT_THROW(Item(43).SaveHtml(dir.path(), QString()), ETemprilError);
+        EXPECT_EQ(InfoUpdate(), -1);
+        if (QLatin1String(blocked) == QLatin1String("content.xml")) {
+            EXPECT_EQ(ReadFile(page), before);
+        }
+        // Neither update is taken as exported: each call fetches and fails again.
+        for (const std::int32_t update : {43, 42}) {
+            const std::size_t requests = RequestCount();
+            EXPECT_THROW(Item(update).SaveHtml(dir.path(), QString()), ETemprilError);
+            EXPECT_EQ(RequestCount(), requests + 1) << update;
+        }
+        EXPECT_TRUE(Entries(Folder()).filter(QStringLiteral(".tmp-")).isEmpty());
+    }
+}
+
+TEST_F(NoteExportTest, OnAFullDiskTheOldPageIsNeverServedAsTheNewOne)
+{
+    const QString small = dir.filePath(QStringLiteral("small"));
+    const ScopedTmpfs disk(small, 1024 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "cannot mount a file system of 1 MB here: " << disk.Reason();
+    }
+    const QString page = Item(42).SaveHtml(small, QString());
+    const QByteArray before = ReadFile(page);
+    // The content and the page of 700 KB each do not both fit.
+    UpdateNote(43, "<en-note>" + std::string(700 * 1024, 'x') + "</en-note>");
+
+    EXPECT_THROW(Item(43).SaveHtml(small, QString()), ETemprilError);
+    EXPECT_EQ(ReadFile(page), before);
+    EXPECT_EQ(TIniFile(small + QStringLiteral("/s1-12345_note-1/.note.info"))
+                  .ReadInteger(QStringLiteral("Note"), QStringLiteral("UpdateSequenceNum"), -1),
+              -1);
+    const std::size_t requests = RequestCount();
+    EXPECT_THROW(Item(43).SaveHtml(small, QString()), ETemprilError);
+    EXPECT_EQ(RequestCount(), requests + 1);
+}
+
+TEST_F(NoteExportTest, AnotherWriterSwappingLinksIntoTheFolderNeverRedirectsAWrite)
+{
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QFile victimFile(victim);
+    ASSERT_TRUE(victimFile.open(QIODevice::WriteOnly));
+    victimFile.write("victim");
+    victimFile.close();
+    evernote::edam::Note payload = note;
+    payload.__set_content("<en-note>" + std::string(16 * 1024, 'p') + "</en-note>");
+    payload.resources = {Attachment("evil.zip", "application/zip", Zip)};
+    ASSERT_TRUE(MakePrivateFolder(Folder()));
+    const TNoteHtmlExport exporter(Folder());
+
+    // Each name in turn becomes a link (to the victim, or to a file that is not there) or a file of its own,
+    // by a rename that leaves no moment without an entry, or by a removal and a new entry.
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        const QByteArray folder = QFile::encodeName(Folder()) + '/';
+        const char* const names[] = {"content.xml", "content.html", ".note.info", "evil.zip"};
+        for (unsigned i = 0; !stop; ++i) {
+            const QByteArray path = folder + names[i % 4];
+            const QByteArray aside = path + ".swap";
+            const char* target = i % 3 == 0 ? "../planted.txt" : "../victim.txt";
+            ::symlink(target, aside.constData());
+            ::rename(aside.constData(), path.constData());
+            std::this_thread::yield();
+            ::close(::open(aside.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+            ::rename(aside.constData(), path.constData());
+            ::unlink(path.constData());
+            ::symlink(target, path.constData());
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_NO_THROW(exporter.Write(payload, QString())) << i;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(ReadFile(victim), QByteArray("victim"));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("s1-12345_note-1"), QStringLiteral("victim.txt")}));
+}
+
+TEST_F(NoteExportTest, AFolderOthersMayWriteInIsRefusedBeforeItsFilesAreBelieved)
+{
+    for (const mode_t mode : {0777, 0770, 0702}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(QDir(Folder()).removeRecursively());
+        PlantExport();
+        ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), mode), 0);
+        ExpectRefused(QStringLiteral("other users may write in it"));
+    }
+}
+
+TEST_F(NoteExportTest, AFolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    }
+    PlantExport();
+    ASSERT_EQ(::chown(QFile::encodeName(Folder()).constData(), 65534, 65534), 0);
+    ExpectRefused(QStringLiteral("belongs to another user"));
 }

@@ -157,7 +157,8 @@ TEST(NoteItem, ResourceStreamWritesNoMoreThanTheBodyHolds)
         std::int32_t size;
         const char* written;
     };
-    const Case cases[] = {{3, "abc"}, {6, "abcdef"}, {100, "abcdef"}, {0, ""}, {-5, ""}};
+    // The stream is not truncated: what the block leaves of the earlier bytes stays.
+    const Case cases[] = {{3, "abc"}, {1, "az"}, {6, "abcdef"}, {100, "abcdef"}, {0, "zz"}, {-5, "zz"}};
     for (const Case& c : cases) {
         evernote::edam::Data data;
         data.__set_body("abcdef");
@@ -166,6 +167,6 @@ TEST(NoteItem, ResourceStreamWritesNoMoreThanTheBodyHolds)
         buffer.open(QIODevice::ReadWrite);
         buffer.write("zz");
         TEvernoteItem::NoteDataResourceStream(data, buffer);
-        EXPECT_EQ(buffer.data().left(static_cast<qsizetype>(std::strlen(c.written))), QByteArray(c.written)) << c.size;
+        EXPECT_EQ(buffer.data(), QByteArray(c.written)) << c.size;
     }
 }

@@ -58,6 +58,7 @@ TEST_F(NoteListsTest, NotebooksAreListedByDisplayNameOncePerGuid)
     service.AddNotebook(seeded.UserId, Notebook("nb-4", ""));      // no name, no line
     service.AddNotebook(seeded.UserId, Notebook("nb-3", "", ""));  // an empty name removes the line
     service.AddNotebook(seeded.UserId, Notebook("", "No GUID"));   // no line without a GUID
+    service.AddNotebook(seeded.UserId, Notebook("nb=6", "Odd"));   // nor for a GUID no line's name can hold
     service.AddNotebook(seeded.UserId, Notebook("nb-5", "inbox"));
     const auto finder = Connected();
     ASSERT_TRUE(finder->UpdateNotebookList());
@@ -86,17 +87,21 @@ TEST_F(NoteListsTest, TagsAreListedFlatAndTheLastOfEqualNamesWins)
     evernote::edam::Tag child = Tag("t-4", "gamma");
     child.__set_parentGuid("t-1");
     service.AddTag(seeded.UserId, child);
+    for (const char* guid : {"t-5", "t-6", "t-7"}) {
+        service.AddTag(seeded.UserId, Tag(guid, "delta"));
+    }
     const auto finder = Connected();
     ASSERT_TRUE(finder->InitUpdate());
 
     const QStringList lines = Lines(finder->TagList());
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[2], QStringLiteral("t-1=beta"));
-    EXPECT_EQ(lines[3], QStringLiteral("t-4=gamma"));
+    EXPECT_EQ(lines[6], QStringLiteral("t-4=gamma"));
     EXPECT_EQ(finder->Guid2TagName(QStringLiteral("T-4")), QStringLiteral("gamma"));
-    // Of two lines with one name, the one nearer the end wins; both spellings are found exactly.
+    // Both spellings are found exactly; of several lines with one name, the last one wins.
     EXPECT_EQ(finder->TagName2Guid(QStringLiteral("Alpha")), QStringLiteral("t-2"));
     EXPECT_EQ(finder->TagName2Guid(QStringLiteral("alpha")), QStringLiteral("t-3"));
+    EXPECT_EQ(finder->TagName2Guid(QStringLiteral("delta")), lines[5].section(QLatin1Char('='), 0, 0));
 }
 
 TEST_F(NoteListsTest, AFailedRefillLeavesTheListEmpty)
