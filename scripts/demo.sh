@@ -109,7 +109,9 @@ press_until() { # window-pattern until-pattern keys...
 echo
 if $automatic; then
     echo "Adding the demo account: Tools > Accounts..., Add, OK (clicked by the demo)"
-    # Alt+A puts the focus on Add, Space presses it; Return answers OK.
+    # Alt+A belongs to the "&Accounts:" label and to Add alike, and each press moves the focus to the next of
+    # the two: the first may land on the account list, where Space does nothing, so the keys are sent again
+    # until the box shows up. Space presses Add; Return answers OK.
     press_until '^Tempril' '^Accounts' ctrl+F11 && press_until '^Accounts' '^Information' alt+a space &&
         press_until '^Information' - Return || automatic=false
 fi
