@@ -376,6 +376,19 @@ TEST_F(SetupDialogTest, AFileThatCannotBeWrittenLeavesTheOnesBefore)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Patterns that no later reading would take are not saved.
+TEST_F(SetupDialogTest, PatternsOverTheCapAreRefusedWithAnErrorBox)
+{
+    WriteBytes(DateRegexFilePath(), Bom + "old");
+    RunSetup([](TSetupForm& dialog) {
+        Control<QPlainTextEdit>(&dialog, "RegExpDateMemo")->setPlainText(QString(PatternFileCap, QLatin1Char('x')));
+    });
+    EXPECT_EQ(ReadBytes(DateRegexFilePath()), Bom + "old");
+    ASSERT_EQ(FMessages.size(), 1u);
+    EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
+    EXPECT_TRUE(FMessages[0].Msg.contains(DateRegexFilePath())) << FMessages[0].Msg.toStdString();
+}
+
 namespace
 {
 class SetupThenTimestampWindow : public TimestampWindowTest
