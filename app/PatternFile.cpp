@@ -15,7 +15,7 @@ std::optional<QString> ReadPatternText(const QString& path)
 {
     QByteArray data;
     QString error;
-    switch (ReadRegularFile(path, data, &error)) {
+    switch (ReadRegularFile(path, data, &error, PatternFileCap)) {
     case TFileReadStatus::Ok:
         break;
     case TFileReadStatus::Missing:
@@ -44,8 +44,12 @@ std::optional<QStringList> ReadPatternLines(const QString& path)
 
 void WritePatternFile(const QString& path, const QString& text)
 {
+    const QByteArray data = ByteOrderMark + text.toUtf8();
+    if (data.size() > PatternFileCap) {
+        throw ETemprilError(QStringLiteral("Cannot write \"%1\": larger than %2 bytes").arg(path).arg(PatternFileCap));
+    }
     QString error;
-    if (!WriteFileAtomically(path, ByteOrderMark + text.toUtf8(), TAtomicWriteMode{0600}, &error)) {
+    if (!WriteFileAtomically(path, data, TAtomicWriteMode{0600}, &error)) {
         throw ETemprilError(error);
     }
 }

@@ -7,9 +7,14 @@
 
 // The date and time pattern files: UTF-8 text, one regular expression a line.
 
+// The most bytes a pattern file holds, its byte-order mark included. A pattern file holds a few hundred
+// expressions; 256 KiB leaves room for a thousand of 250 characters each. Every expression of the files is
+// compiled at each note load, so a file much larger would hold the timestamp window up for seconds.
+inline constexpr qint64 PatternFileCap = 256 * 1024;
+
 // The whole text of a pattern file, or nothing when there is no file. A UTF-8 byte-order mark at the start is
-// skipped; the line ends stay as they are. Only a regular file is read (see ReadRegularFile); anything else in
-// its place, a file too large to be one of ours, or one that cannot be read raises ETemprilError.
+// skipped; the line ends stay as they are. Only a regular file of at most PatternFileCap bytes is read (see
+// ReadRegularFile); anything else in its place, a larger file, or one that cannot be read raises ETemprilError.
 std::optional<QString> ReadPatternText(const QString& path);
 
 // The lines of a pattern file, or nothing when there is no file. A UTF-8 byte-order mark at the start is
@@ -18,5 +23,6 @@ std::optional<QString> ReadPatternText(const QString& path);
 std::optional<QStringList> ReadPatternLines(const QString& path);
 
 // Replaces the file by the UTF-8 byte-order mark and the text's UTF-8 bytes exactly as given, readable by its
-// owner only. Raises ETemprilError when it cannot be written; the old file then stays.
+// owner only. Raises ETemprilError when it cannot be written or would be larger than PatternFileCap, which
+// no reading would take; the old file then stays.
 void WritePatternFile(const QString& path, const QString& text);

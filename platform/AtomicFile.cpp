@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "FileSync.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -145,7 +147,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAto
     if (bits.Exact && ::fchmod(fd, *bits.Exact) != 0) {
         return fail(error, systemError(QStringLiteral("Cannot set the permissions for"), path), temp, fd);
     }
-    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, data) || SyncFileToDisk(fd) != 0) {
         return fail(error, systemError(QStringLiteral("Cannot write"), path), temp, fd);
     }
     if (::close(fd) != 0) {

@@ -232,25 +232,39 @@ TEST_F(AccountListFormTest, AUserIdWithBlanksDoesNotReplaceAnotherAccount)
     EXPECT_TRUE(questions.isEmpty());
 }
 
-// A stored value longer than the store reads back would come back cut and never load again.
-TEST_F(AccountListFormTest, AHandBackTooLongToReadBackIsRefusedWithAnError)
+// A stored value that would not read back as written (cut at the store's length, unquoted or trimmed) would
+// leave an account that never loads: the whole hand-back is refused with an error before any value is written.
+TEST_F(AccountListFormTest, AHandBackThatWouldNotReadBackIsRefusedBeforeAnyWrite)
 {
-    HandBack(QStringLiteral("1"), service.AddUser(1, "one"));
-    const QByteArray before = [] {
+    const QString handBack = AccountService::HandBack(QStringLiteral("2"), service.AddUser(2, "two"));
+    const QString shard = QStringLiteral("&edam_shard=s1");
+    const QString refused[] = {
+        // 991 bytes of parameter text is the most whose encrypted digits read back whole.
+        handBack + QStringLiteral("&x=") + QString(991, QLatin1Char('p')),
+        // The shard is the last value written: the ones before it fit.
+        QString(handBack).replace(shard, QStringLiteral("&edam_shard='s1'")),
+        QString(handBack).replace(shard, QStringLiteral("&edam_shard=\"s1\"")),
+        QString(handBack).replace(shard, QStringLiteral("&edam_shard=s1 ")),
+    };
+    const auto storeBytes = [] {
         QFile store(AccountFilePath());
-        return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
-    }();
-    const QString token = service.AddUser(2, "two");
-    // 991 bytes of parameter text is the most whose encrypted digits read back whole.
-    const QString padding = QStringLiteral("&x=") + QString(991, QLatin1Char('p'));
-    dialog->TemprilExecuteMacro({AccountService::HandBack(QStringLiteral("2"), token) + padding});
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions.at(0).DlgType, TMsgDlgType::mtError);
-    EXPECT_TRUE(questions.at(0).Msg.startsWith(QStringLiteral("The account store could not be written.")));
-    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("1")});
-    QFile store(AccountFilePath());
-    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
-    EXPECT_EQ(store.readAll(), before) << "nothing of the refused account is written";
+        return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray("<no store>");
+    };
+    // Into no store at all, then into a store that holds another account.
+    for (const QStringList& listed : {QStringList(), QStringList{QStringLiteral("1")}}) {
+        if (!listed.isEmpty())
+            HandBack(QStringLiteral("1"), service.AddUser(1, "one"));
+        const QByteArray before = storeBytes();
+        for (const QString& line : refused) {
+            questions.clear();
+            dialog->TemprilExecuteMacro({line});
+            ASSERT_EQ(questions.size(), 1) << line.right(40).toStdString();
+            EXPECT_EQ(questions.at(0).DlgType, TMsgDlgType::mtError);
+            EXPECT_TRUE(questions.at(0).Msg.startsWith(QStringLiteral("The account store could not be written.")));
+            EXPECT_EQ(storeBytes(), before) << "nothing of the refused account is written";
+            EXPECT_EQ(ListedIds(), listed);
+        }
+    }
 }
 
 TEST_F(AccountListFormTest, OnlyTheFirstLineCounts)

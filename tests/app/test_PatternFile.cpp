@@ -2,6 +2,7 @@
 #include "PatternFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,17 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The message of the ETemprilError that the call raises; empty when it raises none.
+template <typename Call> QString ErrorOf(Call call)
+{
+    try {
+        call();
+    } catch (const ETemprilError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QString();
 }
 } // namespace
 
@@ -52,4 +64,25 @@ TEST(PatternFile, WritesTheTextUnchangedAfterTheMark)
     EXPECT_EQ(ReadPatternLines(path), (QStringList{QStringLiteral("a"), QStringLiteral("b時")}));
     EXPECT_THROW(WritePatternFile(dir.filePath(QStringLiteral("no/such/folder.txt")), QStringLiteral("x")),
                  ETemprilError);
+}
+
+// A file of the cap, byte-order mark included, is read and written; one byte more is neither, and the file
+// that was there stays.
+TEST(PatternFile, NoFileOverTheCapIsReadOrWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tempril.date.txt"));
+    const QString longest(PatternFileCap - 3, QLatin1Char('x'));
+    WritePatternFile(path, longest);
+    EXPECT_EQ(QFileInfo(path).size(), PatternFileCap);
+    EXPECT_EQ(ReadPatternText(path), longest);
+
+    EXPECT_TRUE(ErrorOf([&] { WritePatternFile(path, longest + QLatin1Char('x')); }).contains(path));
+    EXPECT_EQ(ReadPatternText(path), longest);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write("x"), 1);
+    file.close();
+    EXPECT_TRUE(ErrorOf([&] { ReadPatternLines(path); }).contains(path));
 }

@@ -1,10 +1,11 @@
 // What a process of the same user may put in place of a profile file: a FIFO, whose opening would wait for a
-// writer, or a link to an endless device. The tool reads neither, never waits, and goes on as its callers do
-// with a file that cannot be read.
+// writer, a link to an endless device, or a pattern file larger than any holds. The tool reads none of them,
+// never waits, and goes on as its callers do with a file that cannot be read.
 #include "AccountLoader.h"
 #include "EnTimestampConst.h"
 #include "EvernoteFinderList.h"
 #include "GuidInputFormUnit.h"
+#include "PatternFile.h"
 #include "TimestampWindowTestSupport.h"
 
 #include <QFile>
@@ -17,23 +18,43 @@ namespace
 enum class TPlanted
 {
     Fifo,
-    EndlessDevice
+    EndlessDevice,
+    OversizedPatternFile
 };
 
 const TPlanted AllPlanted[] = {TPlanted::Fifo, TPlanted::EndlessDevice};
 
 const char* NameOf(TPlanted planted)
 {
-    return planted == TPlanted::Fifo ? "FIFO" : "link to /dev/zero";
+    switch (planted) {
+    case TPlanted::Fifo:
+        return "FIFO";
+    case TPlanted::EndlessDevice:
+        return "link to /dev/zero";
+    case TPlanted::OversizedPatternFile:
+        return "pattern file over the cap";
+    }
+    return "";
 }
 
 void Plant(const QString& path, TPlanted planted)
 {
     QFile::remove(path);
-    if (planted == TPlanted::Fifo)
+    switch (planted) {
+    case TPlanted::Fifo:
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else
+        break;
+    case TPlanted::EndlessDevice:
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case TPlanted::OversizedPatternFile: {
+        // Blank lines only: read, it would be a file without patterns, not an error.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(PatternFileCap + 1, '\n')), PatternFileCap + 1);
+        break;
+    }
+    }
 }
 
 using PlantedProfileFileTest = TimestampWindowTest;
@@ -55,9 +76,9 @@ TEST_F(PlantedProfileFileTest, ASettingsFileThatIsNoRegularFileReadsAsDefaults)
     }
 }
 
-TEST_F(PlantedProfileFileTest, APatternFileThatIsNoRegularFileFailsTheLoadAsAnUnreadableOne)
+TEST_F(PlantedProfileFileTest, APlantedPatternFileFailsTheLoadAsAnUnreadableOne)
 {
-    for (const TPlanted planted : AllPlanted) {
+    for (const TPlanted planted : {TPlanted::Fifo, TPlanted::EndlessDevice, TPlanted::OversizedPatternFile}) {
         FMessages.clear();
         Plant(DateRegexFilePath(), planted);
         EXPECT_EQ(Open(QString::fromStdString(FSeeded.NoteGuid)), nullptr) << NameOf(planted);

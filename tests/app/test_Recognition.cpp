@@ -119,13 +119,28 @@ TEST(Recognition, TryMakeDateAndTime)
         bool date;
         bool time;
     };
+    // The twenty-digit texts are 2021 and 7 plus 2^64, which a number that wraps around would take as valid.
     const Case cases[] = {
-        {"2021", "04", "16", true, false},       {"1900", "1", "1", true, false},   {"2100", "12", "31", true, false},
-        {"1899", "12", "31", false, false},      {"2101", "1", "1", false, false},  {"2021", "13", "1", false, false},
-        {"2021", "2", "29", false, false},       {"2020", "02", "29", true, false}, {"2021", "4", "31", false, false},
-        {"+2021", "004", "16", true, false},     {"2021", "4", "1a", false, false}, {"", "4", "16", false, false},
-        {"99999999999", "1", "1", false, false}, {"0", "0", "0", false, true},      {"23", "59", "59", false, true},
-        {"24", "0", "0", false, false},          {"7", "60", "0", false, false},    {"7", "5", "", false, false},
+        {"2021", "04", "16", true, false},
+        {"1900", "1", "1", true, false},
+        {"2100", "12", "31", true, false},
+        {"1899", "12", "31", false, false},
+        {"2101", "1", "1", false, false},
+        {"2021", "13", "1", false, false},
+        {"2021", "2", "29", false, false},
+        {"2020", "02", "29", true, false},
+        {"2021", "4", "31", false, false},
+        {"+2021", "004", "16", true, false},
+        {"2021", "4", "1a", false, false},
+        {"", "4", "16", false, false},
+        {"99999999999", "1", "1", false, false},
+        {"0", "0", "0", false, true},
+        {"23", "59", "59", false, true},
+        {"24", "0", "0", false, false},
+        {"7", "60", "0", false, false},
+        {"7", "5", "", false, false},
+        {"18446744073709553637", "4", "16", false, false},
+        {"18446744073709551623", "5", "0", false, false},
     };
     for (const Case& c : cases) {
         const QString a = QString::fromLatin1(c.a), b = QString::fromLatin1(c.b), d = QString::fromLatin1(c.c);

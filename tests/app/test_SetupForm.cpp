@@ -1,6 +1,7 @@
 #include "EnTimestampConst.h"
 #include "LinkCaption.h"
 #include "MessageDlgCenter.h"
+#include "PatternFile.h"
 #include "SetupFormUnit.h"
 #include "ShellExecuteOpen.h"
 #include "TestEnvironment.h"
@@ -323,20 +324,40 @@ TEST(LinkCaption, OneLinkWhateverTheCaption)
         EXPECT_EQ(LinkCaptionMarkup(LinkCaptionText(c.labelText)), c.markup) << c.labelText.toStdString();
 }
 
+// A folder, a FIFO, or a pattern file larger than any holds, each in turn in a pattern file's place.
 TEST_F(SetupDialogTest, AFileThatCannotBeReadEndsTheDialogWithAnErrorBox)
 {
-    QDir().mkpath(DateRegexFilePath());
     const QByteArray fifo = QFile::encodeName(TimeRegexFilePath());
-    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    for (int round = 0; round < 2; ++round) {
+    const struct
+    {
+        QString Path;
+        std::function<void()> Plant;
+    } cases[] = {
+        {DateRegexFilePath(), [] { QDir().mkpath(DateRegexFilePath()); }},
+        {TimeRegexFilePath(), [&fifo] { ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0); }},
+        {DateRegexFilePath(),
+         [] { WriteBytes(DateRegexFilePath(), Bom + QByteArray(PatternFileCap - Bom.size() + 1, '\n')); }},
+    };
+    for (const auto& c : cases) {
+        for (const QString& path : {DateRegexFilePath(), TimeRegexFilePath()}) {
+            QDir().rmdir(path);
+            QFile::remove(path);
+        }
+        c.Plant();
         FMessages.clear();
+        // A dialog that opens all the same is closed, so the test fails instead of waiting.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, qApp, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        closer.start(0);
         EXPECT_FALSE(ShowSetupDialog());
-        ASSERT_EQ(FMessages.size(), 1u);
+        ASSERT_EQ(FMessages.size(), 1u) << c.Path.toStdString();
         EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
-        EXPECT_TRUE(FMessages[0].Msg.contains(round == 0 ? DateRegexFilePath() : TimeRegexFilePath()))
-            << FMessages[0].Msg.toStdString();
+        EXPECT_TRUE(FMessages[0].Msg.contains(c.Path)) << FMessages[0].Msg.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        QDir().rmdir(DateRegexFilePath());
     }
     EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 }
@@ -353,6 +374,19 @@ TEST_F(SetupDialogTest, AFileThatCannotBeWrittenLeavesTheOnesBefore)
     ASSERT_EQ(FMessages.size(), 1u);
     EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Patterns that no later reading would take are not saved.
+TEST_F(SetupDialogTest, PatternsOverTheCapAreRefusedWithAnErrorBox)
+{
+    WriteBytes(DateRegexFilePath(), Bom + "old");
+    RunSetup([](TSetupForm& dialog) {
+        Control<QPlainTextEdit>(&dialog, "RegExpDateMemo")->setPlainText(QString(PatternFileCap, QLatin1Char('x')));
+    });
+    EXPECT_EQ(ReadBytes(DateRegexFilePath()), Bom + "old");
+    ASSERT_EQ(FMessages.size(), 1u);
+    EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
+    EXPECT_TRUE(FMessages[0].Msg.contains(DateRegexFilePath())) << FMessages[0].Msg.toStdString();
 }
 
 namespace

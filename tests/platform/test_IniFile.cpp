@@ -210,6 +210,8 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBackAsWritten)
         {S, k, QStringLiteral("v\t")},
         {S, k, QStringLiteral("\"v\"")},
         {S, k, QStringLiteral("'v'")},
+        {S, k, QStringLiteral("\"\"")},
+        {S, k, QStringLiteral("''")},
         {S, k, QStringLiteral("v") + lone},
         {S, k, QString(QChar(0xDC00)) + QStringLiteral("v")},
         {QStringLiteral("a\nb"), k, v},
@@ -254,6 +256,7 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBackAsWritten)
 TEST_F(IniFileTest, WritesThroughSymbolicLinks)
 {
     ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("dotfiles")));
+    ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("links")));
     put("[S]\nK=old\n", "dotfiles/real.ini");
     ::chmod(QFile::encodeName(path("dotfiles/real.ini")).constData(), 0644);
     struct Case
@@ -265,6 +268,9 @@ TEST_F(IniFileTest, WritesThroughSymbolicLinks)
         {"absolute.ini", nullptr},
         {"relative.ini", "dotfiles/real.ini"},
         {"chain.ini", "relative.ini"},
+        // A chain through folders: each link's target is taken from that link's own folder.
+        {"dotfiles/b.ini", "real.ini"},
+        {"links/a.ini", "../dotfiles/b.ini"},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -276,7 +282,9 @@ TEST_F(IniFileTest, WritesThroughSymbolicLinks)
         EXPECT_EQ(content("dotfiles/real.ini"), "[S]\nK=" + value.toUtf8() + "\n") << c.Link;
         EXPECT_EQ(mode("dotfiles/real.ini"), 0600u) << c.Link;
     }
-    EXPECT_EQ(QDir(path("dotfiles")).entryList(QDir::Files), QStringList{QStringLiteral("real.ini")});
+    EXPECT_EQ(QDir(path("dotfiles")).entryList(QDir::Files),
+              (QStringList{QStringLiteral("b.ini"), QStringLiteral("real.ini")}));
+    EXPECT_EQ(QDir(path("links")).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")});
 
     // A link to a file not made yet makes it.
     ASSERT_EQ(::symlink("dotfiles/new.ini", QFile::encodeName(path("dangling.ini")).constData()), 0);

@@ -1,5 +1,9 @@
 #include "RegularFileRead.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +80,28 @@ TEST(RegularFileRead, RefusesAFileLargerThanTheCap)
     EXPECT_TRUE(data.isEmpty());
     EXPECT_EQ(ReadRegularFile(path, data, nullptr, 100), TFileReadStatus::Ok);
     EXPECT_EQ(data.size(), 100);
+}
+
+// A file whose size alone is far beyond the cap is refused from its size, before any buffer is made for it.
+TEST(RegularFileRead, AHugeSparseFileIsTooLargeWithoutAnAllocation)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const int made = ::ftruncate(fd, off_t{1} << 40);
+    const int code = errno;
+    ::close(fd);
+    if (made != 0) {
+        GTEST_SKIP() << "the file system refuses a sparse file of 1 TiB: " << std::strerror(code);
+    }
+    QByteArray data("stale");
+    QString error;
+    TFileReadStatus status = TFileReadStatus::Ok;
+    EXPECT_NO_THROW(status = ReadRegularFile(path, data, &error));
+    EXPECT_EQ(status, TFileReadStatus::TooLarge);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
 }
 
 TEST(RegularFileRead, AnUnreadableFileFails)
