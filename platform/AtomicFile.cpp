@@ -221,7 +221,7 @@ bool WriteFileAtomicallyAt(int folderFd, const QString& name, const QByteArray& 
     if (bits.Exact && ::fchmod(fd, *bits.Exact) != 0) {
         return failAt(error, systemError(QStringLiteral("Cannot set the permissions for"), name), folderFd, temp, fd);
     }
-    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, data) || SyncFileToDisk(fd) != 0) {
         return failAt(error, systemError(QStringLiteral("Cannot write"), name), folderFd, temp, fd);
     }
     if (::close(fd) != 0) {
