@@ -22,9 +22,9 @@ public:
 
     // Hands the command-line parameters over; false without any activity when there are none.
     bool PostParamDDE(const QString& ddeService, const QString& ddeTopic);
-    // Hands the lines over. ddeService takes no part: any server of the topic is asked. When none listens,
-    // the executable is started once more without parameters and asked once more at once. True when the
-    // request was sent.
+    // Hands the lines over. ddeService takes no part: any server of the topic is asked, again and again for a
+    // while when its queue is full. When none listens, the executable is started once more without parameters
+    // and asked once more at once. True when the request was sent.
     bool PostListDDE(const QString& ddeService, const QString& ddeTopic, const QStringList& postList);
     // Hands one line over.
     bool PostStringDDE(const QString& ddeService, const QString& ddeTopic, const QString& postStr);
