@@ -1,10 +1,10 @@
 #include "EnTimestampConst.h"
 
+#include "AtomicFile.h"
 #include "FileRoutines.h"
+#include "RegularFileRead.h"
 
 #include <QFile>
-
-#include <sys/stat.h>
 
 #include "Ostrel64.WinCrypt.h"
 #include "VolumeInfo.h"
@@ -19,12 +19,20 @@ QString changeFileExt(const QString& path, const QString& ext)
     return (dot > slash ? path.left(dot) : path) + ext;
 }
 
+// The seed is read like every file of ours, so a FIFO or a device in its place is no seed and cannot block the
+// caller (the UI thread, or the account loader's worker). The copy is owner-only from its first byte, since a
+// profile file may hold secrets, and never replaces a profile file that appeared meanwhile.
 void seedFromExecutableFolder(const QString& name, const QString& target)
 {
-    const QString seed = GetExeDir(true) + name;
-    if (QFile::exists(seed) && FileCopy(seed, target, false, false)) {
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray bytes;
+    if (ReadRegularFile(GetExeDir(true) + name, bytes) != TFileReadStatus::Ok) {
+        return;
     }
+    TAtomicWriteMode mode;
+    mode.ForcedMode = 0600;
+    mode.KeepExisting = true;
+    // A seed that cannot be copied is left unreported: the caller finds no file and its defaults apply.
+    WriteFileAtomically(target, bytes, mode);
 }
 
 QString passwordOrAccountKey(const QString& passwd)

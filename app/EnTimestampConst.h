@@ -15,8 +15,8 @@
 QString ProgramFileName();
 // The profile folder's path without a trailing "/"; creates the folder chain when it is missing.
 QString ProfileFolder();
-// The profile file with extension ext (with its leading dot); when it is missing and a file of that name
-// lies beside the executable, that file is copied in first (owner-only; never over an existing file).
+// The profile file with extension ext (with its leading dot); when it is missing and a regular file of that
+// name lies beside the executable, that file is copied in first (owner-only; never over an existing file).
 QString ProfileFilePath(const QString& ext);
 QString DateRegexFilePath();
 QString TimeRegexFilePath();

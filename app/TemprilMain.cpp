@@ -1,18 +1,24 @@
 #include "TemprilMain.h"
 
 #include "CommandLine.h"
+#include "ExitDeadline.h"
 #include "GuidInputFormUnit.h"
 #include "Ostrel64.CommonClass.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
 const QString AppTitle = QStringLiteral("Tempril");
+// How long the program may take to end once its main window has closed.
+constexpr std::chrono::seconds TearDownTime{5};
 
 // The application object's own copy of the arguments: the program path and the kept parameters, since the
 // process's argument strings have been wiped.
@@ -48,6 +54,8 @@ namespace
 int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>& windowShown)
 {
     TQtArguments arguments(programPath);
+    // Lives longer than everything below, so its bound covers their whole end.
+    std::optional<TExitDeadline> deadline;
     QApplication app(arguments.Count, arguments.Pointers.data());
     // No display name: Qt would append it to every window title, and the titles are the captions alone.
     QApplication::setApplicationName(AppTitle);
@@ -57,7 +65,14 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
     form.show();
     if (windowShown)
         windowShown(form);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // The window has closed, so the end below (freeing the windows, joining the account loader's threads) gets a
+    // bounded time. A worker stuck in a call that nothing interrupts is left to the end of the process instead
+    // of being joined for good: the process would stay, holding the single-instance lock, and every later start
+    // would hand its parameters to it and end without a window.
+    deadline.emplace(TearDownTime, exitCode,
+                     "Tempril: background work did not end after the window closed; ending without it");
+    return exitCode;
 }
 } // namespace
 
@@ -66,8 +81,14 @@ int TemprilMain(int argc, char** argv, const std::function<void(TGuidInputForm&)
     ScrubCommandLine(argc, argv);
     TMutexCheck mutexCheck{QString()};
     if (mutexCheck.AlreadyExists()) {
-        // Nothing else is set up: the parameters go to the running process and this one ends.
-        mutexCheck.PostParamDDE(AppTitle, AppTitle);
+        // Nothing else is set up: the parameters go to the running process and this one ends. Without an
+        // Accounts dialog open the running tool listens to nobody and the parameters go unsaid; a dialog that is
+        // open but cannot be reached loses a hand-back that the user must repeat, so that is said.
+        if (!mutexCheck.PostParamDDE(AppTitle, AppTitle) && !mutexCheck.PostError().isEmpty()) {
+            std::fprintf(stderr, "Tempril: the parameters could not be handed to the running Tempril: %s\n",
+                         mutexCheck.PostError().toLocal8Bit().constData());
+            return 1;
+        }
         return 0;
     }
     return RunTool(argc > 0 ? argv[0] : nullptr, windowShown);

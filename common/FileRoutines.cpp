@@ -4,6 +4,7 @@
 #include "FindFirst.h"
 #include "PrivateFolder.h"
 #include "ProcessStart.h"
+#include "RegularFileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,22 +12,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-// Replaces the target's content atomically (a reader never sees a half-written file). A new file gets the
-// given permissions when there are any; an existing file keeps its own.
-bool replaceFileContent(const QString& target, const QByteArray& bytes,
-                        std::optional<QFileDevice::Permissions> newFilePermissions = std::nullopt)
-{
-    const bool existed = QFileInfo::exists(target);
-    if (!WriteFileAtomically(target, bytes)) {
-        return false;
-    }
-    return existed || !newFilePermissions || QFile::setPermissions(target, *newFilePermissions);
-}
-
 // True when another process holds a write lock on the file (an advisory lock: the platform has no
 // mandatory sharing modes).
 bool isLockedByOther(const QString& fileName)
@@ -48,15 +38,20 @@ bool copyOnce(const QString& source, const QString& target, bool overwrite)
     if (targetInfo.exists() && (!overwrite || readOnly || targetInfo.isDir())) {
         return false;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // The source is read like every file of ours: whatever is not a regular file is no source.
+    QByteArray bytes;
+    struct stat info = {};
+    if (ReadRegularFile(source, bytes) != TFileReadStatus::Ok ||
+        ::stat(QFile::encodeName(source).constData(), &info) != 0) {
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        return false;
+    TAtomicWriteMode mode;
+    mode.KeepExisting = !overwrite;
+    // A new file takes the source's permissions from its first byte on; a replaced one keeps its own.
+    if (!targetInfo.exists()) {
+        mode.ForcedMode = info.st_mode & 0777;
     }
-    return replaceFileContent(target, bytes, in.permissions());
+    return WriteFileAtomically(target, bytes, mode);
 }
 } // namespace
 
@@ -145,7 +140,7 @@ bool AppendTextToFile(const QString& fileName, const QString& text, bool append,
         return false;
     }
     if (!append || !QFileInfo::exists(fileName)) {
-        return replaceFileContent(fileName, bytes);
+        return WriteFileAtomically(fileName, bytes);
     }
     QFile out(fileName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {

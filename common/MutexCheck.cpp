@@ -64,15 +64,28 @@ bool TMutexCheck::PostStringDDE(const QString& ddeService, const QString& ddeTop
 bool TMutexCheck::PostListDDE(const QString& ddeService, const QString& ddeTopic, const QStringList& postList)
 {
     Q_UNUSED(ddeService)
-    const TPlatform current = CurrentPlatform();
-    TDdeClient client;
-    if (!client.Connect(ddeTopic)) {
-        if (!current.StartExecutable(current.ExecutablePath()) || !client.Connect(ddeTopic))
-            return false;
-    }
+    FPostError.clear();
     const QByteArray request = DdeRequest::Encode(postList);
     // A request the server would refuse is not sent at all.
-    if (request.size() > DdeRequest::MaxBytes)
+    if (request.size() > DdeRequest::MaxBytes) {
+        FPostError = QStringLiteral("the parameters take more than %1 bytes").arg(DdeRequest::MaxBytes);
         return false;
-    return client.Execute(request);
+    }
+    const TPlatform current = CurrentPlatform();
+    TDdeClient client;
+    bool connected = client.Connect(ddeTopic);
+    // A server that is there but busy gains nothing from another instance.
+    if (!connected && !client.ServerBusy() && current.StartExecutable(current.ExecutablePath()))
+        connected = client.Connect(ddeTopic);
+    if (!connected) {
+        if (client.ServerBusy())
+            FPostError = QStringLiteral("the running instance took no connection within %1 s")
+                             .arg(TDdeClient::DefaultBusyWaitMs / 1000);
+        return false;
+    }
+    if (!client.Execute(request)) {
+        FPostError = QStringLiteral("the request could not be written to the running instance");
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,6 +116,23 @@ bool resolveLinks(QByteArray& path)
     return false;
 }
 
+// Moves the written file into an empty place only. A file system that knows no such rename gets a hard link,
+// which fails on an existing name just the same.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    if (::link(from.constData(), to.constData()) != 0) {
+        return false;
+    }
+    ::unlink(from.constData());
+    return true;
+}
+
 bool fail(QString* error, const QString& text, const QByteArray& tempPath, int fd)
 {
     const int saved = errno;
@@ -138,6 +156,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAto
     if (!resolveLinks(target)) {
         return fail(error, systemError(QStringLiteral("Cannot follow the link"), path), {}, -1);
     }
+    struct stat existing = {};
+    if (mode.KeepExisting && ::lstat(target.constData(), &existing) == 0) {
+        errno = EEXIST;
+        return fail(error, systemError(QStringLiteral("Will not replace"), path), {}, -1);
+    }
     const TTargetMode bits = targetMode(target, mode);
     QByteArray temp;
     const int fd = openBeside(target, bits.OpenMode, temp);
@@ -153,7 +176,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAto
     if (::close(fd) != 0) {
         return fail(error, systemError(QStringLiteral("Cannot write"), path), temp, -1);
     }
-    if (::rename(temp.constData(), target.constData()) != 0) {
+    const bool moved =
+        mode.KeepExisting ? renameNoReplace(temp, target) : ::rename(temp.constData(), target.constData()) == 0;
+    if (!moved) {
         return fail(error, systemError(QStringLiteral("Cannot replace"), path), temp, -1);
     }
     syncFolder(target);

@@ -12,6 +12,9 @@ struct TAtomicWriteMode
     // before any byte is written. When unset, a replaced file keeps its bits and a new file gets 0666 less
     // the process's umask.
     std::optional<unsigned> ForcedMode;
+    // When set, a file that is already at the path (or appears there while the new one is written) stays as
+    // it is and the write fails: the new file only ever takes an empty place.
+    bool KeepExisting = false;
 };
 
 // Replaces the file at path by data so that a crash or a kill at any moment leaves either the old file or

@@ -11,11 +11,19 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace
 {
+// The longest pause between two attempts at a full queue.
+constexpr std::chrono::milliseconds MaxBusyPause = 100ms;
+
 // Waits until the socket is ready for the given events or the deadline passes.
 bool WaitFor(int fd, short events, const QDeadlineTimer& deadline)
 {
@@ -35,39 +43,51 @@ TDdeClient::~TDdeClient()
     Disconnect();
 }
 
-bool TDdeClient::Connect(const QString& topic, int timeoutMs)
+bool TDdeClient::Connect(const QString& topic, int busyWaitMs)
 {
     Disconnect();
-    for (const QString& path : DdeSocket::PathsServingTopic(topic)) {
-        if (ConnectTo(path, timeoutMs))
-            return true;
+    FServerBusy = false;
+    const QDeadlineTimer deadline(busyWaitMs);
+    std::chrono::milliseconds pause(5);
+    for (;;) {
+        bool busy = false;
+        for (const QString& path : DdeSocket::PathsServingTopic(topic)) {
+            const TAttempt attempt = ConnectTo(path);
+            if (attempt == TAttempt::Connected)
+                return true;
+            busy = busy || attempt == TAttempt::Busy;
+        }
+        if (!busy || deadline.hasExpired()) {
+            FServerBusy = busy;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(pause, deadline.remainingTimeAsDuration()));
+        pause = std::min(pause * 2, MaxBusyPause);
     }
-    return false;
 }
 
-bool TDdeClient::ConnectTo(const QString& path, int timeoutMs)
+TDdeClient::TAttempt TDdeClient::ConnectTo(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (native.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
-        return false;
+        return TAttempt::Refused;
     std::memcpy(address.sun_path, native.constData(), native.size());
     FFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (FFd < 0)
-        return false;
-    const QDeadlineTimer deadline(timeoutMs);
-    bool connected = ::connect(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    // A full backlog makes a local connect wait; give the server the rest of the time.
-    if (!connected && errno == EAGAIN && WaitFor(FFd, POLLOUT, deadline)) {
-        int error = 0;
-        socklen_t size = sizeof(error);
-        connected = ::getsockopt(FFd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        return TAttempt::Refused;
+    if (::connect(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+        if (DdeSocket::PeerIsSameUser(FFd))
+            return TAttempt::Connected;
+        Disconnect();
+        return TAttempt::Refused;
     }
-    if (connected && DdeSocket::PeerIsSameUser(FFd))
-        return true;
+    // On a local socket EAGAIN is no connection in progress: the server's queue is full and this socket stays
+    // unconnected, so only a new attempt can get in.
+    const bool busy = errno == EAGAIN || errno == EINTR;
     Disconnect();
-    return false;
+    return busy ? TAttempt::Busy : TAttempt::Refused;
 }
 
 bool TDdeClient::Execute(const QByteArray& request, int ackWaitMs)

@@ -67,7 +67,7 @@ bool TDdeServer::Listen()
         return Fail(SystemError("cannot create a socket"));
     if (::bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
         return Fail(SystemError("cannot bind the socket"));
-    if (::chmod(native.constData(), 0600) != 0 || ::listen(FFd, 16) != 0)
+    if (::chmod(native.constData(), 0600) != 0 || ::listen(FFd, ListenBacklog) != 0)
         return Fail(SystemError("cannot listen"));
     FNotifier = new QSocketNotifier(FFd, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TDdeServer::AcceptPending);
@@ -121,7 +121,9 @@ bool TDdeServer::AcceptOne()
     };
     auto* connection = new TDdeServerConnection(fd, std::move(deliver), ConnectionTimeoutMs, this);
     ++FConnections;
-    connect(connection, &QObject::destroyed, this, &TDdeServer::ConnectionEnded);
+    // Counted until it has answered, not until it is deleted: its deferred deletion waits for every modal loop
+    // that a handler opened meanwhile.
+    connect(connection, &TDdeServerConnection::Finished, this, &TDdeServer::ConnectionEnded);
     return true;
 }
 

@@ -13,7 +13,9 @@ class QTimer;
 // loop (modal loops included) and delivers each request's lines with RequestReceived, queued, so a handler
 // may open dialogs or delete the server. Only processes of the same user are served; a request is
 // acknowledged once it has arrived whole, and one larger than DdeRequest::MaxBytes is refused unread. At most
-// MaxConnections connections are served at once; further ones wait in the listening queue until one ends.
+// MaxConnections connections are served at once; further ones wait in the listening queue (ListenBacklog
+// long) until one ends. A connection ends as soon as its request is read and answered, before the request is
+// handled, so a handler that keeps a dialog open holds no connection.
 // When the process is out of descriptors, accepting pauses for AcceptRetryMs instead of being retried at
 // once, since the waiting connection keeps the socket readable.
 class TDdeServer : public QObject
@@ -35,6 +37,7 @@ public:
     // How long a connection may take to deliver its request.
     static constexpr int ConnectionTimeoutMs = 10000;
     static constexpr int MaxConnections = 16;
+    static constexpr int ListenBacklog = 16;
     static constexpr int AcceptRetryMs = 250;
 
 signals:

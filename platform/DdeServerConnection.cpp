@@ -42,9 +42,9 @@ void TDdeServerConnection::ReadAvailable()
         if (parsed.State == DdeRequest::TState::TooLarge)
             return Finish(Nak);
         if (parsed.State == DdeRequest::TState::Complete) {
-            // Delivered through the event loop, after this connection is done with its socket.
-            FDeliver(parsed.Lines);
-            return Finish(Ack);
+            // Answered and released first; the lines reach their handler through the event loop after that.
+            Finish(Ack);
+            return FDeliver(parsed.Lines);
         }
     }
 }
@@ -57,5 +57,6 @@ void TDdeServerConnection::Finish(char answer)
         ::send(FFd, &answer, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
     ::close(FFd);
     FFd = -1;
+    emit Finished();
     deleteLater();
 }

@@ -9,7 +9,8 @@
 class QSocketNotifier;
 class QTimer;
 
-// One accepted connection of a TDdeServer: reads one request, answers ACK or NAK, closes and deletes itself.
+// One accepted connection of a TDdeServer: reads one request, answers ACK or NAK, closes, says Finished, hands
+// the request's lines on and deletes itself.
 class TDdeServerConnection : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,10 @@ public:
 
     static constexpr char Ack = '\x06';
     static constexpr char Nak = '\x15';
+
+signals:
+    // The connection has answered and closed its socket; the object goes later.
+    void Finished();
 
 private:
     void ReadAvailable();

@@ -10,11 +10,14 @@
 #include "TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -414,6 +417,65 @@ TEST_F(AccountListFormTest, AHandBackArrivesThroughTheConversationOnlyWhileTheDi
     EXPECT_FALSE(send()) << "no dialog, no one to take it";
     QTest::qWait(100);
     EXPECT_EQ(list->Count(), 0);
+}
+
+// Each of these hand-backs is refused with an error box that the user leaves open, one over the other; the
+// conversation goes on meanwhile, and a valid hand-back after them is stored while they are all still open.
+TEST_F(AccountListFormTest, ErrorBoxesLeftOpenDoNotHoldBackALaterHandBack)
+{
+    TMutexCheck::SetPlatform({[] { return QStringLiteral("/nonexistent/tempril"); },
+                              [](const QString&) { return false; }, [] { return QStringList(); }});
+    SetMessageDlgHook({});
+    const QString token = service.AddUser(2, "two");
+    // Too long to be read back once stored: refused with "The account store could not be written."
+    const QString padding = QStringLiteral("&x=") + QString(991, QLatin1Char('p'));
+    constexpr int Refused = 20;
+    std::atomic<int> sent{0};
+    std::thread sender([&] {
+        TMutexCheck check(QStringLiteral("sender"));
+        const auto post = [&](const QString& handBack) {
+            sent += check.PostListDDE(QStringLiteral("Tempril"), QStringLiteral("Tempril"), {handBack}) ? 1 : 0;
+        };
+        for (int i = 0; i < Refused; ++i)
+            post(AccountService::HandBack(QString::number(100 + i), token) + padding);
+        post(AccountService::HandBack(QStringLiteral("2"), token));
+    });
+    const auto openBoxes = [] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                boxes.append(box);
+        }
+        return boxes;
+    };
+    // Runs inside the innermost box's loop: once the valid one is in (or the time is up), the user closes
+    // every box and then the dialog.
+    QStringList shownWhenStored;
+    const QDeadlineTimer deadline(30000);
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (shownWhenStored.isEmpty() && list->Count() > 0) {
+            for (QMessageBox* box : openBoxes())
+                shownWhenStored.append(box->text());
+        }
+        if (shownWhenStored.isEmpty() && !deadline.hasExpired())
+            return;
+        const QList<QMessageBox*> boxes = openBoxes();
+        for (QMessageBox* box : boxes)
+            box->reject();
+        if (boxes.isEmpty())
+            dialog->reject();
+    });
+    user.start(20);
+    // Modal, as the main window shows it: the boxes' loops run inside the dialog's own.
+    dialog->exec();
+    sender.join();
+    EXPECT_EQ(sent, Refused + 1);
+    EXPECT_EQ(shownWhenStored.size(), Refused);
+    for (const QString& text : std::as_const(shownWhenStored))
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The account store could not be written."))) << text.toStdString();
+    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList{QStringLiteral("2")});
 }
 
 TEST_F(AccountListFormTest, TheMainWindowReloadsOnlyAfterAChange)

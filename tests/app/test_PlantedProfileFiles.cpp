@@ -8,10 +8,17 @@
 #include "PatternFile.h"
 #include "TimestampWindowTestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -58,7 +65,35 @@ void Plant(const QString& path, TPlanted planted)
 }
 
 using PlantedProfileFileTest = TimestampWindowTest;
+
+// Runs the call on a thread of its own and gives its result; should the call wait on a FIFO longer than any
+// read may take, the test fails and a writer that comes and goes releases it.
+template <typename F> auto WithoutWaitingOn(const QString& fifo, F call)
+{
+    auto result = std::async(std::launch::async, call);
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "waits on " << fifo.toStdString();
+        ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+    }
+    return result.get();
+}
 } // namespace
+
+// A missing profile file is seeded from a file of the same name beside the executable; whatever is not a
+// regular file there is no seed.
+TEST(PlantedSeed, ASeedThatIsNoRegularFileIsNoSeed)
+{
+    // An extension of this process's own, so that parallel test runs do not see the seed.
+    const QString ext = QStringLiteral(".planted%1.txt").arg(::getpid());
+    const QString seed = QCoreApplication::applicationDirPath() + QStringLiteral("/Tempril") + ext;
+    for (const TPlanted planted : AllPlanted) {
+        TestEnvironment::ResetHome();
+        Plant(seed, planted);
+        const QString path = WithoutWaitingOn(seed, [&ext] { return ProfileFilePath(ext); });
+        EXPECT_FALSE(QFileInfo::exists(path)) << NameOf(planted);
+    }
+    QFile::remove(seed);
+}
 
 TEST_F(PlantedProfileFileTest, ASettingsFileThatIsNoRegularFileReadsAsDefaults)
 {

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +53,32 @@ TEST_F(FileRoutinesTest, FileCopyKeepsAnExistingTargetUnlessAsked)
     EXPECT_EQ(readAll(path("c")), "new");
     EXPECT_FALSE(FileCopy(path("missing"), path("d"), false, false));
     EXPECT_FALSE(QFile::exists(path("d")));
+}
+
+// What may stand in a file's place: a FIFO, whose opening would wait for a writer, and a link to an endless
+// device. Neither is copied, and the copy returns at once.
+TEST_F(FileRoutinesTest, FileCopyCopiesOnlyARegularFile)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero")));
+    for (const char* source : {"fifo", "zero"}) {
+        auto copy = std::async(std::launch::async, [&] { return FileCopy(path(source), path("target"), true, false); });
+        if (copy.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << source << ": the copy waits";
+            // A writer that comes and goes releases a reader waiting on the FIFO.
+            ::close(::open(QFile::encodeName(path("fifo")).constData(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(copy.get()) << source;
+        EXPECT_FALSE(QFile::exists(path("target"))) << source;
+    }
+}
+
+TEST_F(FileRoutinesTest, ANewCopyTakesTheSourcesPermissions)
+{
+    writeFile(path("a"), "private");
+    QFile::setPermissions(path("a"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(FileCopy(path("a"), path("b"), false, false));
+    EXPECT_EQ(QFile::permissions(path("b")), QFile::permissions(path("a")));
 }
 
 TEST_F(FileRoutinesTest, FileCopyWithResetMakesAReadOnlyTargetWritableAndOverwrites)

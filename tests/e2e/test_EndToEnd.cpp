@@ -1,4 +1,6 @@
+#include "DdeSocket.h"
 #include "EnTimestampConst.h"
+#include "FullQueue.h"
 #include "NamedMutex.h"
 #include "ProcessLock.h"
 #include "RuDuduzuUtils.h"
@@ -21,6 +23,9 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -79,12 +84,13 @@ public:
         FProcess.waitForFinished();
     }
     bool Ready() const { return Values.contains(QStringLiteral("ready")); }
-    QString HandBack() const
+    // The service's user's authorization, stored under the given user id (by default the user's own).
+    QString HandBack(const QString& userId = QString()) const
     {
         return QStringLiteral("tempril://oauth?oauth_token=") + Values[QStringLiteral("token")] +
                QStringLiteral("&edam_noteStoreUrl=https://") + ServiceHost +
-               QStringLiteral("/shard/s1/notestore&edam_userId=") + Values[QStringLiteral("userId")] +
-               QStringLiteral("&edam_shard=s1");
+               QStringLiteral("/shard/s1/notestore&edam_userId=") +
+               (userId.isEmpty() ? Values[QStringLiteral("userId")] : userId) + QStringLiteral("&edam_shard=s1");
     }
 
     QMap<QString, QString> Values;
@@ -244,6 +250,83 @@ TEST_F(EndToEndTest, TheShippedExecutableHandsOverToItsRunningInstance)
     EXPECT_EQ(tool.state(), QProcess::Running);
     tool.terminate();
     EXPECT_TRUE(tool.waitForFinished(10000));
+}
+
+// Many browsers' hand-backs at once, more than the running tool's listening queue holds while it connects
+// each added account: every messenger gets its request through, and every account is listed.
+TEST_F(EndToEndTest, ABurstOfHandBacksLargerThanTheListeningQueueLosesNone)
+{
+    QProcess& tool = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
+    ASSERT_TRUE(AskUntil(QStringLiteral("rows"), QStringLiteral("rows:")));
+    ASSERT_EQ(Ask(QStringLiteral("copy-url")), QStringLiteral("ok"));
+
+    constexpr int Burst = 40;
+    QStringList expected;
+    std::vector<QProcess*> messengers;
+    for (int i = 0; i < Burst; ++i) {
+        const QString userId = QString::number(9000 + i);
+        expected << service.Values[QStringLiteral("username")] + QLatin1Char('|') + userId;
+        messengers.push_back(&Start(Driver, {service.HandBack(userId)}));
+    }
+    for (QProcess* messenger : messengers) {
+        ASSERT_TRUE(messenger->waitForFinished(30000));
+        EXPECT_EQ(messenger->exitCode(), 0);
+    }
+    expected.sort();
+    QStringList rows;
+    EXPECT_TRUE(WaitUntil([&] {
+        rows = Ask(QStringLiteral("rows")).mid(5).split(QLatin1Char(';'));
+        rows.sort();
+        return rows == expected;
+    })) << rows.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections().size(), Burst);
+    Quit(tool);
+}
+
+// A running tool whose queue stays full (here a socket of the topic that never takes a connection): the
+// messenger gives up after a bounded time and says so, without the parameters, and ends with a failure.
+TEST_F(EndToEndTest, AMessengerThatCannotGetThroughSaysSoAndFails)
+{
+    const QString executable = QFileInfo(Driver).canonicalFilePath();
+    TProcessLock tool;
+    ASSERT_EQ(tool.TryLock(NamedMutexPath(QString(executable).replace(QLatin1Char('/'), QLatin1Char('_')))),
+              TProcessLock::TState::Held);
+    const TFullQueue full(DdeSocket::ServerPath(QStringLiteral("tempril"), QStringLiteral("Tempril")));
+    ASSERT_TRUE(full.Full());
+
+    QProcess messenger;
+    messenger.setProcessEnvironment(env);
+    messenger.start(executable, {service.HandBack()});
+    ASSERT_TRUE(messenger.waitForFinished(30000));
+    EXPECT_EQ(messenger.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(messenger.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(messenger.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("could not be handed to the running Tempril"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(service.Values[QStringLiteral("token")])) << "the token is never shown";
+}
+
+// What a process of the same user may put beside the executable in place of the profile files' seeds: FIFOs,
+// whose opening would wait for a writer. The window stays usable (the Setup dialog reads the settings and both
+// pattern files), the account loader is not held, closing the window ends the process, and the next start is
+// the tool again.
+TEST_F(EndToEndTest, FifosBesideTheExecutableNeitherHangTheWindowNorOutliveIt)
+{
+    QTemporaryDir folder(QStringLiteral(TEMPRIL_BINARY_DIR "/planted-XXXXXX"));
+    const QString copy = folder.filePath(QStringLiteral("tempril"));
+    // A link of the driver's own file: the executable's folder is then the planted one.
+    ASSERT_EQ(::link(QFile::encodeName(Driver).constData(), QFile::encodeName(copy).constData()), 0);
+    for (const char* name : {"Tempril.ini", "Tempril.account", "Tempril.date.txt", "Tempril.time.txt"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QLatin1String(name))).constData(), 0600), 0);
+
+    for (int start = 0; start < 2; ++start) {
+        QProcess& tool = Start(copy);
+        ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+        ASSERT_EQ(Ask(QStringLiteral("open-setup")), QStringLiteral("ok"));
+        EXPECT_TRUE(AskUntil(QStringLiteral("close-setup"), QStringLiteral("ok")));
+        Quit(tool);
+    }
 }
 
 namespace

@@ -7,16 +7,21 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <vector>
 
+#include "FullQueue.h"
 #include "TestHelpers.h"
 
 #include <fcntl.h>
@@ -312,4 +317,48 @@ TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
     EXPECT_EQ(Request(0), QStringList{QStringLiteral("behind")});
     EXPECT_EQ(ReadAnswer(behind), TDdeServerConnection::Ack);
     ::close(behind);
+}
+
+// More clients at once than the listening queue and the served connections hold, while the server's thread is
+// busy elsewhere: those that find the queue full try again, and every request arrives.
+TEST_F(DdeServerTest, ABurstLargerThanTheListeningQueueLosesNoRequest)
+{
+    constexpr int Clients = 3 * (TDdeServer::ListenBacklog + TDdeServer::MaxConnections);
+    std::vector<std::future<bool>> sent;
+    QSet<QString> expected;
+    for (int i = 0; i < Clients; ++i) {
+        expected.insert(QString::number(i));
+        sent.push_back(
+            std::async(std::launch::async, [i] { return SendLines(QStringLiteral("Tempril"), {QString::number(i)}); }));
+    }
+    // Nothing is accepted meanwhile: the queue fills up.
+    QThread::msleep(500);
+    for (auto& each : sent) {
+        while (each.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(each.get());
+    }
+    ASSERT_TRUE(WaitForRequests(FSpy, Clients));
+    QSet<QString> arrived;
+    for (int i = 0; i < FSpy.count(); ++i)
+        arrived.insert(Request(i).value(0));
+    EXPECT_EQ(arrived, expected);
+}
+
+// A server that is there but never takes a connection: the client gives up after its wait and tells why.
+TEST(DdeClient, GivesUpOnAQueueThatStaysFullAndSaysTheServerWasBusy)
+{
+    const TFullQueue full(DdeSocket::ServerPath(QStringLiteral("tempril"), QStringLiteral("Full")));
+    ASSERT_TRUE(full.Full());
+
+    TDdeClient client;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(client.Connect(QStringLiteral("Full"), 300));
+    EXPECT_TRUE(client.ServerBusy());
+    EXPECT_GE(waited.elapsed(), 300);
+    EXPECT_LT(waited.elapsed(), 3000);
+
+    EXPECT_FALSE(client.Connect(QStringLiteral("Nobody"), 300));
+    EXPECT_FALSE(client.ServerBusy()) << "no server at all is not a busy one";
 }

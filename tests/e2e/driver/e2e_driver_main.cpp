@@ -8,6 +8,8 @@
 //   rows            the dialog's rows as "name|userid" joined by ";", or "no-dialog"
 //   erase <row>     selects the row and clicks Erase; confirmations are answered Yes
 //   close-accounts  closes the dialog
+//   open-setup      opens the Setup dialog through its menu item (F11)
+//   close-setup     closes the Setup dialog: "ok", or "no-dialog" when none is shown
 //   icons           "main:<icon>;dialog:<icon>", each "tempril" when the window shows our icon, else "other"
 //                   (or "none" without a dialog)
 //   show-box <text> shows a real information box with the text (not answered by itself)
@@ -17,11 +19,12 @@
 #include "AccountListFormUnit.h"
 #include "GuidInputFormUnit.h"
 #include "MessageDlgCenter.h"
+#include "SetupFormUnit.h"
 #include "TemprilMain.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -71,6 +74,17 @@ QString CopyUrl(TGuidInputForm& form)
         return QStringLiteral("no-dialog");
     dialog->findChild<QAction*>(QStringLiteral("pop_CopyAuthUrl"))->trigger();
     return QStringLiteral("ok");
+}
+
+QString CloseSetup()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* setup = qobject_cast<TSetupForm*>(window); setup && setup->isVisible()) {
+            setup->reject();
+            return QStringLiteral("ok");
+        }
+    }
+    return QStringLiteral("no-dialog");
 }
 
 QString IconOf(const QWidget* window)
@@ -143,6 +157,12 @@ QString Answer(TGuidInputForm& form, const QString& command)
             dialog->reject();
         return QStringLiteral("ok");
     }
+    if (command == QStringLiteral("open-setup")) {
+        QTimer::singleShot(0, form.findChild<QAction*>(QStringLiteral("mn_Setup")), &QAction::trigger);
+        return QStringLiteral("ok");
+    }
+    if (command == QStringLiteral("close-setup"))
+        return CloseSetup();
     if (command == QStringLiteral("icons"))
         return QStringLiteral("main:") + IconOf(&form) + QStringLiteral(";dialog:") + IconOf(OpenDialog(form));
     if (command == QStringLiteral("quit")) {
