@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +88,12 @@ TStartupDisplay::TStartupDisplay()
     FWmProtocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
     FWmDelete = XInternAtom(FDisplay, "WM_DELETE_WINDOW", False);
     FSupportingWmCheck = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-    FWindowManager = Spawn({"openbox"}, {"DISPLAY=" + FName});
+    // The window manager's notes (a menu file it misses, say) are no part of the measurement's output.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    FWindowManager = Spawn({"openbox"}, {"DISPLAY=" + FName}, &quiet);
+    posix_spawn_file_actions_destroy(&quiet);
     WaitForWindowManager();
 }
 
