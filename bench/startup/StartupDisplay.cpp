@@ -91,7 +91,8 @@ TStartupDisplay::TStartupDisplay()
     // The window manager's notes (a menu file it misses, say) are no part of the measurement's output.
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
     FWindowManager = Spawn({"openbox"}, {"DISPLAY=" + FName}, &quiet);
     posix_spawn_file_actions_destroy(&quiet);
     WaitForWindowManager();
