@@ -26,16 +26,53 @@ bool isNameChar(char32_t c)
            inRange(c, 0x300, 0x36F) || inRange(c, 0x203F, 0x2040);
 }
 
-// The element's only child when it is a text or CDATA node; a null node when it has no child.
+bool isText(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Comments and processing instructions beside a text are no part of it.
+bool isAside(pugi::xml_node node)
+{
+    return node.type() == pugi::node_comment || node.type() == pugi::node_pi;
+}
+
+// The element's only text or CDATA child; a null node when it has none.
 pugi::xml_node textChild(pugi::xml_node element)
 {
-    const pugi::xml_node first = element.first_child();
-    if (!first)
-        return first;
-    const bool isText = first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata;
-    if (!isText || first.next_sibling())
-        throw EXmlError(QStringLiteral("Element \"%1\" holds more than a text").arg(QString::fromUtf8(element.name())));
-    return first;
+    pugi::xml_node text;
+    for (pugi::xml_node child : element.children()) {
+        if (isAside(child))
+            continue;
+        if (!isText(child) || text)
+            throw EXmlError(
+                QStringLiteral("Element \"%1\" holds more than a text").arg(QString::fromUtf8(element.name())));
+        text = child;
+    }
+    return text;
+}
+
+// The Char production of XML 1.0.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || inRange(c, 0x20, 0xD7FF) || inRange(c, 0xE000, 0xFFFD) ||
+           inRange(c, 0x10000, 0x10FFFF);
+}
+
+// A text that XML cannot hold, even as character references, would make a file that never reads again.
+void checkXmlChars(const QString& text)
+{
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (!isXmlChar(c) || QChar::isSurrogate(c))
+            throw EXmlError(
+                QStringLiteral("XML cannot hold the character U+%1")
+                    .arg(QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    }
 }
 } // namespace
 
@@ -59,6 +96,7 @@ QString ElementText(pugi::xml_node element)
 
 void SetElementText(pugi::xml_node element, const QString& text)
 {
+    checkXmlChars(text);
     pugi::xml_node child = textChild(element);
     if (child && child.type() != pugi::node_pcdata) {
         element.remove_child(child);
