@@ -277,9 +277,10 @@ TEST_F(LanguageFileWindowsTest, ASavedWindowLoadsBackIntoAFreshOneWithDesignedEl
         // A window translated by the sample writes the sample's texts back, the link's caption among them.
         const QMap<QString, QString> savedTexts = leafTexts(saved);
         for (auto text = savedTexts.cbegin(); text != savedTexts.cend(); ++text) {
-            if (sampleTexts.contains(text.key()))
+            if (sampleTexts.contains(text.key())) {
                 EXPECT_EQ(text.value().toStdString(), sampleTexts[text.key()].toStdString())
                     << text.key().toStdString();
+            }
         }
 
         const QString layout = SourceDir + QStringLiteral("/app/%1.ui").arg(QLatin1String(kind.FormName));
