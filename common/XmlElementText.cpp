@@ -74,6 +74,17 @@ void checkXmlChars(const QString& text)
                     .arg(QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
     }
 }
+// Text of blanks, tabs and line feeds alone is dropped on loading as the space between elements, unless it
+// stands in a CDATA section. A text with a carriage return is written with a character reference (see the
+// store's writer), which keeps it on loading.
+pugi::xml_node_type textKindFor(const QString& text)
+{
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            return pugi::node_pcdata;
+    }
+    return pugi::node_cdata;
+}
 } // namespace
 
 bool IsValidXmlName(const QString& name)
@@ -98,7 +109,8 @@ void SetElementText(pugi::xml_node element, const QString& text)
 {
     checkXmlChars(text);
     pugi::xml_node child = textChild(element);
-    if (child && child.type() != pugi::node_pcdata) {
+    const pugi::xml_node_type kind = textKindFor(text);
+    if (child && child.type() != kind) {
         element.remove_child(child);
         child = pugi::xml_node();
     }
@@ -108,6 +120,6 @@ void SetElementText(pugi::xml_node element, const QString& text)
         return;
     }
     if (!child)
-        child = element.append_child(pugi::node_pcdata);
+        child = element.append_child(kind);
     child.set_value(text.toUtf8().constData());
 }
