@@ -1,6 +1,10 @@
 #include "LinkCaption.h"
 
+#include <QDynamicPropertyChangeEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QShortcut>
 
 QString LinkCaptionText(const QString& labelText)
 {
@@ -30,4 +34,40 @@ QString LinkCaptionMarkup(const QString& caption)
         markup += letter.toHtmlEscaped();
     }
     return markup + QStringLiteral("</a>");
+}
+
+namespace
+{
+const char* const CaptionProperty = "Caption";
+
+// Shows the label's caption again whenever the property changes.
+class TLinkCaptionWatcher : public QObject
+{
+public:
+    explicit TLinkCaptionWatcher(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == CaptionProperty)
+            showCaption(static_cast<QLabel*>(watched));
+        return false;
+    }
+
+private:
+    static void showCaption(QLabel* label)
+    {
+        const QString caption = label->property(CaptionProperty).toString();
+        label->setText(LinkCaptionMarkup(caption));
+        for (QShortcut* shortcut : label->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+            shortcut->setKey(QKeySequence::mnemonic(caption));
+    }
+};
+} // namespace
+
+void ShowCaptionAsLink(QLabel* label)
+{
+    new TLinkCaptionWatcher(label);
+    label->setProperty(CaptionProperty, LinkCaptionText(label->text()));
 }

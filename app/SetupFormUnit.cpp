@@ -79,15 +79,11 @@ void TSetupForm::NameControls()
 // language file; its accelerator opens the folder as a click does.
 void TSetupForm::MakeProfileLink()
 {
-    const QString caption = LinkCaptionText(ui->ProfileLinkLabel->text());
-    ui->ProfileLinkLabel->setText(LinkCaptionMarkup(caption));
-    const QKeySequence accelerator = QKeySequence::mnemonic(caption);
-    if (!accelerator.isEmpty()) {
-        auto* shortcut = new QShortcut(accelerator, ui->ProfileLinkLabel);
-        shortcut->setObjectName(QStringLiteral("ProfileLinkShortcut"));
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &TSetupForm::ProfileLinkLabelLinkClick);
-    }
+    auto* shortcut = new QShortcut(ui->ProfileLinkLabel);
+    shortcut->setObjectName(QStringLiteral("ProfileLinkShortcut"));
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &TSetupForm::ProfileLinkLabelLinkClick);
+    ShowCaptionAsLink(ui->ProfileLinkLabel);
 }
 
 void TSetupForm::showEvent(QShowEvent* event)

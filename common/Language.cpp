@@ -24,7 +24,7 @@ TOstrelLanguage::TOstrelLanguage(QWidget* winControl, const QString& xmlFile, co
     try {
         FXmlFile = std::make_unique<TXMLIniFileOstrel>(xmlFile);
     } catch (const ETemprilError& error) {
-        MessageDlgCenter(xmlFile + QStringLiteral("\r\n") + error.Message(), TMsgDlgType::mtError, mbOK);
+        MessageDlg(xmlFile + QStringLiteral("\r\n") + error.Message(), TMsgDlgType::mtError, mbOK);
         return;
     }
     FXmlFile->SetAutoUpdate(false);

@@ -43,6 +43,14 @@ bool isDesignControl(const QWidget* widget)
     return widget->metaObject() != &QWidget::staticMetaObject || tabWidgetOfPage(widget);
 }
 
+// Whether designed controls may be placed on the widget. The children of every other control are Qt's own (a
+// tab bar's scroll buttons, a date edit's line edit, a list's viewport and scroll bars).
+bool holdsDesignedControls(const QWidget* widget)
+{
+    return widget->metaObject() == &QWidget::staticMetaObject || qobject_cast<const QGroupBox*>(widget) ||
+           qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QStackedWidget*>(widget);
+}
+
 QSet<const QWidget*> editLabelsOf(const QWidget* form)
 {
     QSet<const QWidget*> labels;
@@ -62,7 +70,7 @@ void collectControls(QWidget* parent, const QSet<const QWidget*>& labels, QList<
             continue;
         if (isDesignControl(widget))
             controls.append(widget);
-        else
+        else if (holdsDesignedControls(widget))
             collectControls(widget, labels, controls);
     }
 }
@@ -88,12 +96,20 @@ QByteArray qtPropertyOf(const QWidget* widget, const QString& propertyName)
     }
     return {};
 }
+
+// A widget that shows a text made from a text of its own (a link label showing its caption as a link) holds
+// that text as a dynamic property of the text's name; the language file reads and writes it there.
+bool holdsOwnText(const QWidget* widget, const QString& propertyName)
+{
+    return widget->dynamicPropertyNames().contains(propertyName.toLatin1());
+}
 } // namespace
 
 QList<QWidget*> LanguageControlsOf(QWidget* form, QWidget* parent)
 {
     QList<QWidget*> controls;
-    collectControls(parent, editLabelsOf(form), controls);
+    if (parent == form || holdsDesignedControls(parent))
+        collectControls(parent, editLabelsOf(form), controls);
     return controls;
 }
 
@@ -130,6 +146,8 @@ QList<TLanguageMenuItem> LanguageMenuItemsOf(QWidget* menu)
 
 std::optional<QString> LanguageText(QWidget* widget, const QString& propertyName)
 {
+    if (holdsOwnText(widget, propertyName))
+        return widget->property(propertyName.toLatin1().constData()).toString();
     if (QTabWidget* tabs = tabWidgetOfPage(widget)) {
         const int index = tabs->indexOf(widget);
         if (propertyName == Caption)
@@ -146,6 +164,10 @@ std::optional<QString> LanguageText(QWidget* widget, const QString& propertyName
 
 void SetLanguageText(QWidget* widget, const QString& propertyName, const QString& value)
 {
+    if (holdsOwnText(widget, propertyName)) {
+        widget->setProperty(propertyName.toLatin1().constData(), value);
+        return;
+    }
     if (QTabWidget* tabs = tabWidgetOfPage(widget)) {
         const int index = tabs->indexOf(widget);
         if (propertyName == Caption)

@@ -13,8 +13,10 @@ class QWidget;
 
 // How the language file sees a Qt form: its controls nested as they are placed on each other, its menus,
 // and the texts that it may replace. Widgets that Qt adds only to lay a form out (a main window's central
-// widget, plain container widgets, Qt's own inner widgets) are looked through, and a labeled edit's caption
-// label belongs to its edit.
+// widget, plain container widgets, a tab widget's page stack) are looked through; what Qt's own controls hold
+// inside them (a tab bar's scroll buttons, an edit's inner line edit) is no control of the form. A labeled
+// edit's caption label belongs to its edit, and a widget that keeps a text as a dynamic property of the text's
+// name ("Caption") has that text there.
 
 // The controls placed directly on parent (the form or one of its controls), in creation order.
 QList<QWidget*> LanguageControlsOf(QWidget* form, QWidget* parent);

@@ -187,6 +187,13 @@ int MessageDlgCenter(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons but
     return showDialog(box, request);
 }
 
+int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons)
+{
+    TCentredMessageBox box(nullptr, std::nullopt);
+    createMessageDialog(box, msg, dlgType, buttons);
+    return showDialog(box, TMessageDlgRequest{msg, dlgType, buttons, QRect()});
+}
+
 void SetMessageDlgHook(std::function<int(const TMessageDlgRequest&)> hook)
 {
     dialogHook() = std::move(hook);

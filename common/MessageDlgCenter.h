@@ -31,8 +31,12 @@ constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
 // where the window system puts it.
 int MessageDlgCenter(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, QWidget* control = nullptr);
 
-// What MessageDlgCenter was about to show. Placement is the dialog's frame rectangle in screen coordinates
-// as laid out before showing, or a null rectangle for the window system's default place; a dialog that is
+// Shows a modal message dialog owned by no window, where the window system puts it; result and text as for
+// MessageDlgCenter.
+int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons);
+
+// What MessageDlgCenter or MessageDlg was about to show. Placement is the dialog's frame rectangle in screen
+// coordinates as laid out before showing, or a null rectangle for the window system's default place; a dialog that is
 // shown is centred again on the size it takes then.
 struct TMessageDlgRequest
 {
@@ -42,8 +46,8 @@ struct TMessageDlgRequest
     QRect Placement;
 };
 
-// Test seam: while set, MessageDlgCenter calls the hook instead of showing a dialog and returns its result.
-// An empty function restores the real dialog.
+// Test seam: while set, MessageDlgCenter and MessageDlg call the hook instead of showing a dialog and return
+// its result. An empty function restores the real dialog.
 void SetMessageDlgHook(std::function<int(const TMessageDlgRequest&)> hook);
 
 // Would move the mouse pointer onto the dialog's default button where the desktop asks for that. Linux

@@ -26,16 +26,64 @@ bool isNameChar(char32_t c)
            inRange(c, 0x300, 0x36F) || inRange(c, 0x203F, 0x2040);
 }
 
-// The element's only child when it is a text or CDATA node; a null node when it has no child.
+bool isText(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Comments and processing instructions beside a text are no part of it.
+bool isAside(pugi::xml_node node)
+{
+    return node.type() == pugi::node_comment || node.type() == pugi::node_pi;
+}
+
+// The element's only text or CDATA child; a null node when it has none.
 pugi::xml_node textChild(pugi::xml_node element)
 {
-    const pugi::xml_node first = element.first_child();
-    if (!first)
-        return first;
-    const bool isText = first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata;
-    if (!isText || first.next_sibling())
-        throw EXmlError(QStringLiteral("Element \"%1\" holds more than a text").arg(QString::fromUtf8(element.name())));
-    return first;
+    pugi::xml_node text;
+    for (pugi::xml_node child : element.children()) {
+        if (isAside(child))
+            continue;
+        if (!isText(child) || text)
+            throw EXmlError(
+                QStringLiteral("Element \"%1\" holds more than a text").arg(QString::fromUtf8(element.name())));
+        text = child;
+    }
+    return text;
+}
+
+// The Char production of XML 1.0.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || inRange(c, 0x20, 0xD7FF) || inRange(c, 0xE000, 0xFFFD) ||
+           inRange(c, 0x10000, 0x10FFFF);
+}
+
+// A text that XML cannot hold, even as character references, would make a file that never reads again.
+void checkXmlChars(const QString& text)
+{
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (!isXmlChar(c) || QChar::isSurrogate(c))
+            throw EXmlError(
+                QStringLiteral("XML cannot hold the character U+%1")
+                    .arg(QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    }
+}
+// Text of blanks, tabs and line feeds alone is dropped on loading as the space between elements, unless it
+// stands in a CDATA section. A text with a carriage return is written with a character reference (see the
+// store's writer), which keeps it on loading.
+pugi::xml_node_type textKindFor(const QString& text)
+{
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            return pugi::node_pcdata;
+    }
+    return pugi::node_cdata;
 }
 } // namespace
 
@@ -59,8 +107,10 @@ QString ElementText(pugi::xml_node element)
 
 void SetElementText(pugi::xml_node element, const QString& text)
 {
+    checkXmlChars(text);
     pugi::xml_node child = textChild(element);
-    if (child && child.type() != pugi::node_pcdata) {
+    const pugi::xml_node_type kind = textKindFor(text);
+    if (child && child.type() != kind) {
         element.remove_child(child);
         child = pugi::xml_node();
     }
@@ -70,6 +120,6 @@ void SetElementText(pugi::xml_node element, const QString& text)
         return;
     }
     if (!child)
-        child = element.append_child(pugi::node_pcdata);
+        child = element.append_child(kind);
     child.set_value(text.toUtf8().constData());
 }

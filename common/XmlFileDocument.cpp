@@ -6,22 +6,48 @@
 #include "Errors.h"
 #include "RegularFileRead.h"
 #include "XmlElementText.h"
+#include "XmlFileText.h"
 
 namespace
 {
 // Whitespace-only text between elements is dropped; entities and character references are resolved, and a
-// document type's own entities are never expanded.
-constexpr unsigned ParseOptions = pugi::parse_default;
+// document type's own entities are never expanded. The declaration, comments, processing instructions and the
+// document type stay in the document, so that a rewrite keeps them.
+constexpr unsigned ParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
+// Collects what the document writes. A carriage return in a text would come back as a line feed, since XML
+// normalises line ends on reading; it is written as a character reference instead. The library writes line
+// ends as line feeds and escapes carriage returns in attribute values itself, so any left are in texts.
 class TByteWriter : public pugi::xml_writer
 {
 public:
     void write(const void* data, size_t size) override
     {
-        FBytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        const QByteArrayView bytes(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        for (qsizetype start = 0; start < bytes.size();) {
+            qsizetype end = bytes.indexOf('\r', start);
+            if (end < 0)
+                end = bytes.size();
+            FBytes.append(bytes.sliced(start, end - start));
+            if (end < bytes.size())
+                FBytes.append("&#13;");
+            start = end + 1;
+        }
     }
     QByteArray FBytes;
 };
+
+// The document is written as UTF-8 whatever encoding it was read in, so a declaration names that.
+void declareUtf8(pugi::xml_document& document)
+{
+    const pugi::xml_node declaration = document.first_child();
+    if (declaration.type() != pugi::node_declaration)
+        return;
+    pugi::xml_attribute encoding = declaration.attribute("encoding");
+    if (encoding && QByteArray(encoding.value()).compare("utf-8", Qt::CaseInsensitive) != 0)
+        encoding.set_value("utf-8");
+}
 
 // A link is written through to the file it names, so that the link stays a link.
 QString saveTarget(const QString& fileName)
@@ -88,20 +114,15 @@ void TXMLIniFileOstrel::createEmpty()
 
 void TXMLIniFileOstrel::loadFromBytes(const QByteArray& content)
 {
+    const QString text = DecodeXmlFile(content);
+    CheckWellFormedXml(text);
+    const QByteArray utf8 = text.toUtf8();
     const pugi::xml_parse_result result =
-        FXML.load_buffer(content.constData(), static_cast<size_t>(content.size()), ParseOptions);
+        FXML.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), ParseOptions, pugi::encoding_utf8);
     if (!result)
         throw EXmlError(
             QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(result.description())).arg(result.offset));
-    // pugixml takes several top-level elements where XML allows one.
-    int elements = 0;
-    for (pugi::xml_node node : FXML.children()) {
-        if (node.type() == pugi::node_element)
-            ++elements;
-    }
-    if (elements != 1)
-        throw EXmlError(elements == 0 ? QStringLiteral("The document has no element")
-                                      : QStringLiteral("The document has more than one document element"));
+    declareUtf8(FXML);
     FModified = false;
 }
 

@@ -1,12 +1,17 @@
 #include "Ostrel64.Language.h"
 
+#include "ApplicationObject.h"
 #include "LanguageTestForm.h"
 #include "MessageDlgCenter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "TestHelpers.h"
 
@@ -27,10 +32,7 @@ protected:
         });
         file = dir.filePath(QStringLiteral("Tempril.lang"));
     }
-    void TearDown() override
-    {
-        SetMessageDlgHook({});
-    }
+    void TearDown() override { SetMessageDlgHook({}); }
 
     void writeFile(const QByteArray& content)
     {
@@ -233,4 +235,68 @@ TEST_F(LanguageFileTest, SavedTextsLoadBack)
     EXPECT_TRUE(store.NodeExists(QStringLiteral("/Language/TestForm/Pages/Page/Button")));
     ASSERT_TRUE(store.OpenNode(QStringLiteral("/Language/TestForm/Menu/mn_File"), false));
     EXPECT_EQ(store.ChildNodesCount(), 3);
+}
+
+TEST_F(LanguageFileTest, AFileThatIsNotWellFormedShowsTheBoxNamingTheLine)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<Language>\n";
+    const QByteArray tail = "\n</Language>\n</root>";
+    // Each fault stands on line 4.
+    const QByteArray files[] = {
+        head + "<Dialog><K>a & b</K></Dialog>" + tail,
+        head + "<Dialog><K>&nbsp;</K></Dialog>" + tail,
+        head + "<Dialog x=\"1\" x=\"2\"><K>k</K></Dialog>" + tail,
+        head + "<Dialog x=\"<\"><K>k</K></Dialog>" + tail,
+        head + "<Dialog><K>\x01</K></Dialog>" + tail,
+        head + "<Dialog><K>\x1B[0m</K></Dialog>" + tail,
+        head + "<Dialog><K>&#1;</K></Dialog>" + tail,
+        head + "<Dialog><K>&#xFFFE;</K></Dialog>" + tail,
+        "<root><Language><Dialog><K>k</K></Dialog></Language></root>\n\n\ntext after the document",
+        "<root><Language><Dialog><K>k</K></Dialog></Language></root>\n\n\n<second/>",
+    };
+    for (const QByteArray& content : files) {
+        SCOPED_TRACE(content.toStdString());
+        writeFile(content);
+        boxes.clear();
+        EXPECT_EQ(lookUp("Dialog", "K"), QStringLiteral("default"));
+        ASSERT_EQ(boxes.size(), 1);
+        const QStringList lines = boxes[0].Msg.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], file);
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("line 4"))) << lines[1].toStdString();
+        EXPECT_EQ(boxes[0].DlgType, TMsgDlgType::mtError);
+    }
+}
+
+TEST_F(LanguageFileTest, TheErrorBoxStandsAtTheDefaultPlaceOwnedByNoWindow)
+{
+    writeFile("not xml");
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    SetApplicationMainForm(&main);
+    EXPECT_EQ(lookUp("Dialog", "K"), QStringLiteral("default"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Placement.isNull());
+
+    SetMessageDlgHook({});
+    bool shown = false;
+    QWidget* owner = &main;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown = true;
+        owner = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Return);
+        timer.stop();
+    });
+    timer.start();
+    EXPECT_EQ(lookUp("Dialog", "K"), QStringLiteral("default"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(owner, nullptr);
+    SetApplicationMainForm(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -227,4 +228,139 @@ TEST_F(XmlFileDocumentTest, AnElementWhereATextIsExpectedRaises)
     EXPECT_THROW(store->ReadInteger(QStringLiteral("mixed"), 0), EXmlError);
     EXPECT_THROW(store->WriteString(QStringLiteral("list"), QStringLiteral("x")), EXmlError);
     EXPECT_EQ(store->ReadInteger(QStringLiteral("Count"), 0, store->ChildNodeByName(QStringLiteral("list"))), 1);
+}
+
+TEST_F(XmlFileDocumentTest, EveryEncodingAFileNamesIsReadAndTheRewriteIsUtf8)
+{
+    struct Case
+    {
+        const char* Encoding;
+        const char* Declared;
+        QByteArray Mark;
+        QString Text;
+    };
+    const QString japanese = QStringLiteral("ユーザー 設定");
+    const Case cases[] = {
+        {"UTF-8", "utf-8", {}, japanese + QStringLiteral(" é")},
+        {"UTF-8", "UTF-8", "\xEF\xBB\xBF", japanese},
+        {"UTF-16LE", "UTF-16", "\xFF\xFE", japanese},
+        {"UTF-16BE", "UTF-16", "\xFE\xFF", japanese},
+        {"UTF-32LE", "UTF-32", QByteArray("\xFF\xFE\x00\x00", 4), japanese},
+        {"UTF-16LE", "UTF-16", {}, japanese},
+        {"UTF-16BE", "UTF-16", {}, japanese},
+        {"UTF-32BE", "UTF-32", {}, japanese},
+        {"Shift_JIS", "Shift_JIS", {}, japanese},
+        {"EUC-JP", "EUC-JP", {}, japanese},
+        {"windows-1252", "windows-1252", {}, QStringLiteral("café € „quoted“")},
+        {"ISO-8859-15", "ISO-8859-15", {}, QStringLiteral("€ Œuvre")},
+        {"ISO-8859-1", "ISO-8859-1", {}, QStringLiteral("café ÿ")},
+        {"GB18030", "GB18030", {}, QStringLiteral("用户 设置")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Encoding) + " declared " + c.Declared + (c.Mark.isEmpty() ? "" : " with mark"));
+        QStringEncoder encoder(c.Encoding);
+        ASSERT_TRUE(encoder.isValid());
+        const QByteArray bytes =
+            c.Mark + encoder.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<root><s>%2</s></root>")
+                                        .arg(QLatin1String(c.Declared), c.Text));
+        ASSERT_FALSE(encoder.hasError());
+        auto store = open(bytes);
+        EXPECT_EQ(store->ReadString(QStringLiteral("s"), QString()).toStdString(), c.Text.toStdString());
+        store->WriteString(QStringLiteral("t"), c.Text);
+        store.reset();
+        const QByteArray rewritten = readAll(path(QStringLiteral("store.xml")));
+        // A declaration that names UTF-8 already keeps its spelling.
+        const std::string declared = qstricmp(c.Declared, "utf-8") == 0 ? c.Declared : "utf-8";
+        EXPECT_EQ(rewritten.toStdString(), "<?xml version=\"1.0\" encoding=\"" + declared + "\"?>\n<root>\n\t<s>" +
+                                               c.Text.toStdString() + "</s>\n\t<t Type=\"string\">" +
+                                               c.Text.toStdString() + "</t>\n</root>\n");
+    }
+}
+
+TEST_F(XmlFileDocumentTest, UnknownEncodingsAndInvalidBytesRaiseNamingTheLine)
+{
+    struct Case
+    {
+        QByteArray Content;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n<root/>", "line 1"},
+        // Nothing but a name reaches the converter, not an option of it.
+        {"<?xml version=\"1.0\" encoding=\"UTF-8//IGNORE\"?>\n<root>\xFF</root>", "line 1"},
+        {"<root>\n<a>\xC0\xAF</a></root>", "line 2"},
+        {"\xEF\xBB\xBF<root>\n\n<a>\xED\xA0\x80</a></root>", "line 3"},
+        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n\n<root>\x81</root>", "line 3"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<root>\x81</root>", "line 2"},
+        {QByteArray("\xFF\xFE<\0r\0/\0>\0\n\0\x00\xD8", 14), "line 2"},
+        {"<?xml version=\"1.0\" encoding=\"EUC-JP\"?><root>\xA4", "line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Content.toStdString());
+        try {
+            open(c.Content);
+            ADD_FAILURE() << "read";
+        } catch (const EXmlError& error) {
+            EXPECT_TRUE(error.Message().contains(QLatin1String(c.Line))) << error.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(XmlFileDocumentTest, ARewriteKeepsDeclarationCommentsInstructionsAndDocumentType)
+{
+    const QByteArray prolog = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<!DOCTYPE root>\n"
+                              "<!-- about the file -->\n<?editor hint?>\n";
+    open(prolog + "<root>\n\t<!-- a comment -->\n\t<a>1<!-- beside --></a>\n</root>\n<!-- after -->\n")
+        ->WriteInteger(QStringLiteral("b"), 2);
+    EXPECT_EQ(readAll(path(QStringLiteral("store.xml"))).toStdString(),
+              (prolog + "<root>\n\t<!-- a comment -->\n\t<a>1<!-- beside -->\n\t</a>\n\t<b Type=\"int\">2</b>\n"
+                        "</root>\n<!-- after -->\n")
+                  .toStdString());
+    // Comments beside a text are no part of it.
+    EXPECT_EQ(open(prolog + "<root><a><!-- x -->1<?pi?></a></root>")->ReadInteger(QStringLiteral("a"), 0), 1);
+
+    // A file the store created keeps its declaration through later saves.
+    const QString created = path(QStringLiteral("created.xml"));
+    TXMLIniFileOstrel(created).WriteInteger(QStringLiteral("a"), 1);
+    TXMLIniFileOstrel(created).WriteInteger(QStringLiteral("b"), 2);
+    EXPECT_EQ(readAll(created).toStdString(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n\t<a "
+                                              "Type=\"int\">1</a>\n\t<b Type=\"int\">2</b>\n</root>\n");
+}
+
+TEST_F(XmlFileDocumentTest, EveryStringReadsBackUnchanged)
+{
+    const QStringList strings = {QStringLiteral("line\r\nbreak"),
+                                 QStringLiteral("\r"),
+                                 QStringLiteral("a\rb\nc"),
+                                 QStringLiteral("  "),
+                                 QStringLiteral("\n\t "),
+                                 QStringLiteral(" \r\n "),
+                                 QStringLiteral("]]> & <x/> \"quoted\""),
+                                 QStringLiteral("trailing  ")};
+    {
+        auto store = open("<root/>");
+        store->WriteStrings(QStringLiteral("list"), strings);
+        store->WriteString(QStringLiteral("s"), strings[0]);
+    }
+    const QByteArray bytes = readAll(path(QStringLiteral("store.xml")));
+    EXPECT_FALSE(bytes.contains('\r'));
+    TXMLIniFileOstrel store(path(QStringLiteral("store.xml")));
+    QStringList read;
+    store.ReadStrings(QStringLiteral("list"), read);
+    EXPECT_EQ(read, strings);
+    EXPECT_EQ(store.ReadString(QStringLiteral("s"), QString()), strings[0]);
+}
+
+TEST_F(XmlFileDocumentTest, ACharacterXmlCannotHoldIsRefusedAndNothingIsWritten)
+{
+    auto store = open("<root/>");
+    for (const QString& text : {QStringLiteral("a\x01"), QString(QChar(0xFFFE)), QString(QChar(0xD800)),
+                                QStringLiteral("x") + QChar(0xDC00)}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_THROW(store->WriteString(QStringLiteral("s"), text), EXmlError);
+    }
+    EXPECT_NO_THROW(store->WriteString(QStringLiteral("s"), QStringLiteral("\U0001F600\t")));
+    store.reset();
+    EXPECT_EQ(TXMLIniFileOstrel(path(QStringLiteral("store.xml"))).ReadString(QStringLiteral("s"), QString()),
+              QStringLiteral("\U0001F600\t"));
 }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the XML store's reader and to the byte-array text reader: every value element is
-// read as every kind, lists and sections are walked, and a document that loaded must save and load again.
+// read as every kind, lists and sections are walked, and a document that loaded must save and load again with
+// the same texts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +51,23 @@ void readEveryKind(TXMLIniFileOstrel& store, const QString& tag, TXmlNode parent
     }
 }
 
+// The texts of the document element's children that hold one, in order; an empty entry for any other child.
+QStringList childTexts(const TXMLIniFileOstrel& store)
+{
+    QStringList texts;
+    int visited = 0;
+    for (TXmlNode child : store.RootNode().children()) {
+        if (++visited > MaxChildrenRead)
+            break;
+        try {
+            texts.append(ElementText(child));
+        } catch (const EXmlError&) {
+            texts.append(QString());
+        }
+    }
+    return texts;
+}
+
 void readStore(const QByteArray& bytes)
 {
     std::unique_ptr<TXMLIniFileOstrel> store;
@@ -70,11 +88,14 @@ void readStore(const QByteArray& bytes)
     if (bytes.size() <= static_cast<qsizetype>(MaxSavedInput)) {
         // What the store writes, it must read back.
         const QByteArray saved = store->SaveToBytes();
+        std::unique_ptr<TXMLIniFileOstrel> reread;
         try {
-            TXMLIniFileOstrel::FromBytes(saved);
+            reread = TXMLIniFileOstrel::FromBytes(saved);
         } catch (const EXmlError&) {
             std::abort();
         }
+        if (childTexts(*reread) != childTexts(*store))
+            std::abort();
     }
 }
 
