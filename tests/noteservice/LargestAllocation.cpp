@@ -29,10 +29,12 @@ void Note(std::size_t size)
 #endif
 
 #ifdef TEMPRIL_SANITIZER_ALLOCATOR
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's run-time owns operator new, delete and malloc: a second operator new clashes with the one
+// of a run-time linked in statically, and one that only some deletes match trips the check of matching
+// pairs. Its hooks see every block it hands out. Declared as the run-time exports it; gcc installs no header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
 
-// The sanitizer's run-time owns operator new and malloc (a second operator new would not link against a
-// static run-time); its hooks see every block it hands out.
 namespace
 {
 void OnAllocation(const volatile void*, std::size_t size)
