@@ -113,7 +113,7 @@ private:
 // The binary protocol over a transport as the note service speaks it: strict message headers written,
 // unversioned ones accepted, strings and containers of a reply bounded so that a broken or hostile reply
 // cannot exhaust the memory. Every size a reply announces is checked against the bytes that remain in it
-// before anything is allocated, so reading a reply never takes much more memory than the reply itself
-// (the transport's reply must count the bytes read, as TMemoryReplyBase does).
+// before anything is allocated for it, a struct in a list counting as the one byte an empty struct takes
+// (the transport must count the bytes read, as TMemoryReplyBase does).
 std::shared_ptr<apache::thrift::protocol::TProtocol>
 MakeEdamProtocol(std::shared_ptr<apache::thrift::transport::TTransport> transport);
