@@ -38,10 +38,53 @@ using BinaryProtocol = apache::thrift::protocol::TBinaryProtocolT<apache::thrift
 // empty struct and an element of type stop or void as taking no bytes, so a list of any announced length
 // passes that check and is allocated. Every struct ends with a stop byte: counting that one byte rejects a
 // count that the reply cannot hold. Stop and void are never element types, so they are refused outright.
+// A string or binary it sizes by the announced length and only then reads, so a few bytes announcing a long
+// one would cost that much memory before the read fails: here every length, wherever it is read (a field, a
+// skipped field, the message name), is checked against the bytes left first.
 class EdamBinaryProtocol : public BinaryProtocol
 {
 public:
-    using BinaryProtocol::BinaryProtocol;
+    explicit EdamBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> transport)
+        : BinaryProtocol(std::move(transport), static_cast<int32_t>(TMemoryReplyBase::MaxReplyBytes), MaxContainerItems,
+                         false, true)
+    {
+    }
+
+    uint32_t readString_virt(std::string& str) override { return ReadString(str); }
+    uint32_t readBinary_virt(std::string& str) override { return ReadString(str); }
+
+    // The binary protocol skips a field through its own reads, which pass by the ones here. The type is the
+    // one off the wire, checked by the skip itself.
+    NoEnumCheck uint32_t skip_virt(apache::thrift::protocol::TType type) override
+    {
+        return apache::thrift::protocol::skip(static_cast<apache::thrift::protocol::TProtocol&>(*this), type);
+    }
+
+    // The binary protocol reads the message name by itself, not through readString.
+    uint32_t readMessageBegin_virt(std::string& name, apache::thrift::protocol::TMessageType& type,
+                                   int32_t& seqid) override
+    {
+        int32_t header = 0;
+        uint32_t result = readI32(header);
+        if (header < 0) {
+            if ((header & VERSION_MASK) != VERSION_1) {
+                throw apache::thrift::protocol::TProtocolException(
+                    apache::thrift::protocol::TProtocolException::BAD_VERSION, "Bad version identifier");
+            }
+            type = static_cast<apache::thrift::protocol::TMessageType>(header & 0xff);
+            int32_t size = 0;
+            result += readI32(size);
+            result += ReadStringBody(name, size, sizeof(seqid));
+        } else {
+            // An unversioned header begins with the name's length; the type byte follows the name.
+            result += ReadStringBody(name, header, 1 + sizeof(seqid));
+            int8_t typeByte = 0;
+            result += readByte(typeByte);
+            type = static_cast<apache::thrift::protocol::TMessageType>(typeByte);
+        }
+        result += readI32(seqid);
+        return result;
+    }
 
     // The type comes straight off the wire, so it may be no value of the enumeration: the switch below is
     // what tells. The undefined-behaviour sanitizer's enum check would stop at the first load instead.
@@ -59,6 +102,25 @@ public:
             return BinaryProtocol::getMinSerializedSize(type);
         }
     }
+
+private:
+    uint32_t ReadString(std::string& str)
+    {
+        int32_t size = 0;
+        const uint32_t result = readI32(size);
+        return result + ReadStringBody(str, size, 0);
+    }
+
+    // A body of the announced size, when it and the `following` bytes that must come after it fit in what
+    // is left of the reply. Past the end it fails as a reply cut short does; past the string limit, and when
+    // negative, as the binary protocol fails it.
+    uint32_t ReadStringBody(std::string& str, int32_t size, long following)
+    {
+        if (size > 0 && size <= string_limit_) {
+            trans_->checkReadBytesAvailable(static_cast<long>(size) + following);
+        }
+        return readStringBody(str, size);
+    }
 };
 
 void InitCurlOnce()
@@ -69,7 +131,7 @@ void InitCurlOnce()
 
 std::shared_ptr<apache::thrift::TConfiguration> ReplyConfiguration()
 {
-    return std::make_shared<apache::thrift::TConfiguration>(static_cast<int>(TCurlHttpTransport::MaxReplyBytes));
+    return std::make_shared<apache::thrift::TConfiguration>(static_cast<int>(TMemoryReplyBase::MaxReplyBytes));
 }
 
 TTransportException::TTransportExceptionType ExceptionType(CURLcode code)
@@ -112,8 +174,32 @@ void AddHeader(curl_slist*& list, const char* header)
 }
 } // namespace
 
+TMemoryReplyBase::TMemoryReplyBase() : TTransportDefaults(ReplyConfiguration()) {}
+
+uint32_t TMemoryReplyBase::read(uint8_t* buf, uint32_t len)
+{
+    const std::size_t count = std::min<std::size_t>(len, FReply.size() - FReadPos);
+    std::memcpy(buf, FReply.data() + FReadPos, count);
+    FReadPos += count;
+    countConsumedMessageBytes(static_cast<long>(count));
+    return static_cast<uint32_t>(count);
+}
+
+void TMemoryReplyBase::StartReading()
+{
+    FReadPos = 0;
+    resetConsumedMessageSize();
+    updateKnownMessageSize(static_cast<long>(FReply.size()));
+}
+
+TMemoryReply::TMemoryReply(std::string reply)
+{
+    FReply = std::move(reply);
+    StartReading();
+}
+
 TCurlHttpTransport::TCurlHttpTransport(std::string url, TTransportTimeouts timeouts)
-    : TVirtualTransport(ReplyConfiguration()), FUrl(std::move(url)), FCurl(std::make_unique<TCurl>())
+    : FUrl(std::move(url)), FCurl(std::make_unique<TCurl>())
 {
     InitCurlOnce();
     FCurl->Handle = curl_easy_init();
@@ -225,15 +311,6 @@ void TCurlHttpTransport::CancelRunningTransfers()
     ++cancelEpoch;
 }
 
-uint32_t TCurlHttpTransport::read(uint8_t* buf, uint32_t len)
-{
-    const std::size_t count = std::min<std::size_t>(len, FReply.size() - FReadPos);
-    std::memcpy(buf, FReply.data() + FReadPos, count);
-    FReadPos += count;
-    countConsumedMessageBytes(static_cast<long>(count));
-    return static_cast<uint32_t>(count);
-}
-
 void TCurlHttpTransport::write(const uint8_t* buf, uint32_t len)
 {
     FRequest.append(reinterpret_cast<const char*>(buf), len);
@@ -242,18 +319,16 @@ void TCurlHttpTransport::write(const uint8_t* buf, uint32_t len)
 void TCurlHttpTransport::flush()
 {
     FReply.clear();
-    FReadPos = 0;
-    resetConsumedMessageSize();
     try {
         Perform();
     } catch (...) {
         FRequest.clear();
         FReply.clear();
+        StartReading();
         throw;
     }
     FRequest.clear();
-    // Containers of the reply are checked against what it really holds.
-    updateKnownMessageSize(static_cast<long>(FReply.size()));
+    StartReading();
 }
 
 void TCurlHttpTransport::Perform()
@@ -320,6 +395,5 @@ std::size_t TCurlHttpTransport::TakeReply(char* data, std::size_t size, std::siz
 std::shared_ptr<apache::thrift::protocol::TProtocol>
 MakeEdamProtocol(std::shared_ptr<apache::thrift::transport::TTransport> transport)
 {
-    return std::make_shared<EdamBinaryProtocol>(
-        std::move(transport), static_cast<int32_t>(TCurlHttpTransport::MaxReplyBytes), MaxContainerItems, false, true);
+    return std::make_shared<EdamBinaryProtocol>(std::move(transport));
 }

@@ -22,18 +22,47 @@ struct TTransportTimeouts
     static constexpr std::int64_t MinBytesPerSecond = 100;
 };
 
+// What the transports to the note service share: a reply held whole in memory, read by the protocol. Every
+// byte read counts against the reply's size, so the protocol's checks of an announced size against the bytes
+// that remain see exactly what is left.
+class TMemoryReplyBase : public apache::thrift::transport::TTransportDefaults
+{
+public:
+    // The largest reply taken; a longer one fails the call rather than fill the memory.
+    static constexpr std::size_t MaxReplyBytes = 128u * 1024u * 1024u;
+
+    bool isOpen() const override { return true; }
+    bool peek() override { return FReadPos < FReply.size(); }
+    void open() override {}
+    void close() override {}
+
+    uint32_t read(uint8_t* buf, uint32_t len);
+
+protected:
+    TMemoryReplyBase();
+    // Reads FReply from its beginning; one larger than MaxReplyBytes raises.
+    void StartReading();
+
+    std::string FReply;
+    std::size_t FReadPos = 0;
+};
+
+// A reply given whole, read as the transport to the note service reads the one it receives.
+class TMemoryReply final : public apache::thrift::transport::TVirtualTransport<TMemoryReply, TMemoryReplyBase>
+{
+public:
+    explicit TMemoryReply(std::string reply);
+};
+
 // The Thrift transport to the note service: every message written is buffered and sent as one HTTP POST to
 // the transport's URL on flush; the reply is then read from memory. TLS is always verified (certificate and
 // host, TLS 1.2 and newer); the proxy settings of the environment apply; a CA bundle named by SSL_CERT_FILE
 // is used in place of the system's. The connection is kept for the next call of the same transport.
 // Failures raise TTransportException with curl's message (TIMED_OUT for time-outs); an HTTP status other
 // than 200 is a failure too.
-class TCurlHttpTransport : public apache::thrift::transport::TVirtualTransport<TCurlHttpTransport>
+class TCurlHttpTransport : public apache::thrift::transport::TVirtualTransport<TCurlHttpTransport, TMemoryReplyBase>
 {
 public:
-    // The largest reply taken; a longer one fails the call rather than fill the memory.
-    static constexpr std::size_t MaxReplyBytes = 128u * 1024u * 1024u;
-
     explicit TCurlHttpTransport(std::string url, TTransportTimeouts timeouts = DefaultTimeouts());
     ~TCurlHttpTransport() override;
     TCurlHttpTransport(const TCurlHttpTransport&) = delete;
@@ -49,13 +78,8 @@ public:
 
     const std::string& Url() const { return FUrl; }
 
-    bool isOpen() const override { return true; }
-    bool peek() override { return FReadPos < FReply.size(); }
-    void open() override {}
-    void close() override {}
     const std::string getOrigin() const override { return FUrl; }
 
-    uint32_t read(uint8_t* buf, uint32_t len);
     void write(const uint8_t* buf, uint32_t len);
     // Sends the buffered request and takes the reply.
     void flush() override;
@@ -72,8 +96,6 @@ private:
 
     std::string FUrl;
     std::string FRequest;
-    std::string FReply;
-    std::size_t FReadPos = 0;
     bool FReplyTooLarge = false;
     std::chrono::milliseconds FStallLimit;
     std::chrono::steady_clock::time_point FLastMove;
@@ -90,6 +112,8 @@ private:
 
 // The binary protocol over a transport as the note service speaks it: strict message headers written,
 // unversioned ones accepted, strings and containers of a reply bounded so that a broken or hostile reply
-// cannot exhaust the memory.
+// cannot exhaust the memory. Every size a reply announces is checked against the bytes that remain in it
+// before anything is allocated for it, a struct in a list counting as the one byte an empty struct takes
+// (the transport must count the bytes read, as TMemoryReplyBase does).
 std::shared_ptr<apache::thrift::protocol::TProtocol>
 MakeEdamProtocol(std::shared_ptr<apache::thrift::transport::TTransport> transport);

@@ -4,11 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include <thrift/TConfiguration.h>
 #include <thrift/Thrift.h>
-#include <thrift/transport/TBufferTransports.h>
 
 #include "CurlHttpTransport.h"
 #include "NoteStore.h"
@@ -65,15 +64,11 @@ void ReadReply(std::uint8_t call, const std::shared_ptr<TProtocol>& protocol)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1 || size - 1 > TCurlHttpTransport::MaxReplyBytes) {
+    if (size < 1 || size - 1 > TMemoryReplyBase::MaxReplyBytes) {
         return 0;
     }
-    // The reply as the transport hands it over: in memory, its size known, the same message-size limit.
-    auto config = std::make_shared<apache::thrift::TConfiguration>(static_cast<int>(TCurlHttpTransport::MaxReplyBytes));
-    auto reply = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
-        const_cast<std::uint8_t*>(data + 1), static_cast<std::uint32_t>(size - 1),
-        apache::thrift::transport::TMemoryBuffer::OBSERVE, config);
-    reply->updateKnownMessageSize(static_cast<long>(size - 1));
+    // The reply as the transport hands it over: whole in memory, read with the same accounting and limits.
+    auto reply = std::make_shared<TMemoryReply>(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     try {
         ReadReply(data[0], MakeEdamProtocol(reply));
     } catch (const apache::thrift::TException&) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include <thrift/Thrift.h>
 #include <thrift/protocol/TProtocolException.h>
@@ -10,7 +11,9 @@
 
 #include "FakeData.h"
 #include "FakeNoteService.h"
+#include "LargestAllocation.h"
 #include "NoteServiceTestSupport.h"
+#include "ReplyBytes.h"
 
 using apache::thrift::TException;
 using apache::thrift::protocol::TProtocolException;
@@ -193,6 +196,59 @@ TEST_F(CurlTransport, AReplyAnnouncingAListOfElementsWithoutBytesIsRefused)
         }
     }
 }
+
+// Replies of a few bytes that announce a string, a binary or a list far larger than themselves: each is
+// refused before the announced size is allocated, so a hostile reply costs no more memory than it holds.
+struct OverAnnouncingReply
+{
+    const char* Name;
+    std::string Bytes;
+};
+
+void PrintTo(const OverAnnouncingReply& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class CurlTransportOverAnnouncing : public CurlTransport, public testing::WithParamInterface<OverAnnouncingReply>
+{
+};
+
+TEST_P(CurlTransportOverAnnouncing, IsRefusedWithASmallAllocation)
+{
+    service.Start();
+    service.SetFailure(FakeFailure::Garbage);
+    service.SetGarbage(GetParam().Bytes);
+    NoteStoreOver store(service.NoteStoreUrl());
+    const TLargestAllocation allocation;
+    EXPECT_THROW(GetNote(store), TException);
+    // Far below every size announced here, well above what the transfer itself takes.
+    EXPECT_LT(allocation.Bytes(), 1024u * 1024u);
+}
+
+std::vector<OverAnnouncingReply> OverAnnouncingReplies()
+{
+    const std::string length = ReplyBytes::I32(0x07FFFFFF); // a byte less than 128 MiB
+    const std::string note = ReplyBytes::GetNoteReplyToTheNote();
+    const std::string resources = std::string("\x0f\x00\x0d\x0c", 4); // Note field 13: list of structs
+    std::string manyResources = note + resources + ReplyBytes::I32(262144);
+    manyResources.resize(132, '\0');
+    return {
+        {"MessageName", std::string("\x80\x01\x00\x02", 4) + length},
+        {"UnversionedMessageName", length + "getNote"},
+        {"NoteTitle", note + std::string("\x0b\x00\x02", 3) + length},
+        // The data body (binary) of the first resource: Resource field 3, Data field 3.
+        {"ResourceBody", note + resources + ReplyBytes::I32(1) + std::string("\x0c\x00\x03\x0b\x00\x03", 6) + length},
+        // A field the note does not know, which is skipped.
+        {"UnknownField", note + std::string("\x0b\x00\x63", 3) + length},
+        {"ListOf262144StructsIn132Bytes", manyResources},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CurlTransportOverAnnouncing, testing::ValuesIn(OverAnnouncingReplies()),
+                         [](const testing::TestParamInfo<OverAnnouncingReply>& param) {
+                             return std::string(param.param.Name);
+                         });
 
 // The limit applies to the reply as decoded and as a whole: about 130 KB of gzip that unpack, piece by small
 // piece, past the limit are refused.
