@@ -24,12 +24,15 @@ enum class TWrite
 };
 
 // A thread of its own posts a call that reads a value to this (the UI) thread, and writes the value before or
-// after it posts; this thread serves its events until the call has run.
+// after it posts; this thread serves its events once the sender is done, until the call has run. So the write
+// after the post always comes first, and the sender never holds the last share of the call, whose freeing
+// there would order the call before the write. The flag that says "done" is relaxed: it orders nothing.
 void ReadInQueuedCall(TWrite write, const TPost& post)
 {
-    // A block of its own: TSan keeps only a few accesses per word, and the waiting loop's reads of the flag
+    // A block of its own: TSan keeps only a few accesses per word, and the waiting loop's reads of a flag
     // beside it could push the write out of sight.
     const auto value = std::make_unique<int>(0);
+    std::atomic<bool> done{false};
     std::atomic<bool> ran{false};
     std::thread sender([&] {
         if (write == TWrite::BeforePosting)
@@ -41,7 +44,10 @@ void ReadInQueuedCall(TWrite write, const TPost& post)
         });
         if (write == TWrite::AfterPosting)
             *value = 2;
+        done.store(true, std::memory_order_relaxed);
     });
+    while (!done.load(std::memory_order_relaxed))
+        std::this_thread::yield();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, 10000));
     sender.join();
 }
