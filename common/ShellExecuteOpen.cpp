@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include "ThreadHandOff.h"
+
 #include <mutex>
 #include <thread>
 
@@ -41,8 +43,12 @@ bool openOnUiThread(const QUrl& url)
         return QDesktopServices::openUrl(url);
     }
     bool opened = false;
-    QMetaObject::invokeMethod(
-        app, [&opened, url] { opened = QDesktopServices::openUrl(url); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(app, THandedCall([&opened, url] {
+                                  opened = QDesktopServices::openUrl(url);
+                                  HandOffRelease(&opened);
+                              }),
+                              Qt::BlockingQueuedConnection);
+    HandOffAcquire(&opened);
     return opened;
 }
 

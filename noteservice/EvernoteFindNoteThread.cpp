@@ -6,6 +6,7 @@
 
 #include "EvernoteFinder.h"
 #include "EvernoteItem.h"
+#include "ThreadHandOff.h"
 
 // The way from the ended search to its OnTerminate on the UI thread. The destructor clears Thread under the
 // lock, so a notice still queued when the thread object goes finds nothing to call; the lock is recursive
@@ -103,15 +104,14 @@ void TEvernoteFindNoteThread::Notify()
         handler(*this);
         return;
     }
-    QMetaObject::invokeMethod(
-        application,
-        [notice = FNotice] {
-            std::lock_guard lock(notice->Mutex);
-            if (notice->Thread && notice->Thread->FOnTerminate) {
-                // A copy: the handler may free the thread object, and with it its own handler.
-                const TOnTerminate handler = notice->Thread->FOnTerminate;
-                handler(*notice->Thread);
-            }
-        },
-        Qt::QueuedConnection);
+    // Handed over: the handler reads what this thread found.
+    QMetaObject::invokeMethod(application, THandedCall([notice = FNotice] {
+                                  std::lock_guard lock(notice->Mutex);
+                                  if (notice->Thread && notice->Thread->FOnTerminate) {
+                                      // A copy: the handler may free the thread object, and with it its own handler.
+                                      const TOnTerminate handler = notice->Thread->FOnTerminate;
+                                      handler(*notice->Thread);
+                                  }
+                              }),
+                              Qt::QueuedConnection);
 }

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <utility>
+
 TSyncCall::TSyncCall(QObject* parent) : QObject(parent) {}
 
 TSyncCall::~TSyncCall()
@@ -28,8 +30,10 @@ bool TSyncCall::Run(std::function<void()> step)
     FDone.wait(lock, [&] { return pending->Done || FStopped; });
     if (!pending->Done)
         return false;
-    if (pending->Error)
-        std::rethrow_exception(pending->Error);
+    // Taken out, not copied: the step may be freed last on the owner's thread, which must not free the error
+    // there (see RunPending).
+    if (const std::exception_ptr error = std::exchange(pending->Error, nullptr))
+        std::rethrow_exception(error);
     return true;
 }
 
@@ -88,9 +92,12 @@ void TSyncCall::RunPending()
             error = std::current_exception();
         }
         {
+            // Moved, so that only the waiting worker holds the error once it wakes, and frees it there: its
+            // reference count lives in the C++ runtime, where ThreadSanitizer cannot see the worker's last use
+            // come before a free on this thread.
             const std::lock_guard lock(FMutex);
             step->Done = true;
-            step->Error = error;
+            step->Error = std::move(error);
         }
         FDone.notify_all();
     }

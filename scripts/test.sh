@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build (gcc), and one clang build
 # under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets, each of which then
-# runs for a while; then the tests of the code that shares state between threads (the UI hand-off, the account
-# loader, the note search thread, the Accounts dialog and the end-to-end runs) under ThreadSanitizer, building
-# only what they need.
+# runs for a while; then the tests of the code that shares state between threads (the UI hand-off and its marks
+# for ThreadSanitizer, the local server's client threads, a connection used on two threads, the cancelling of
+# transfers, the export's digest workers, the account loader, the note search thread, the Accounts dialog and the
+# end-to-end runs) under ThreadSanitizer, building only what they need.
 # TEMPRIL_FUZZ_SECONDS sets each fuzz target's time (default 45). Each phase's duration is printed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,7 +49,7 @@ run_tests() {
 }
 
 tsan_programs="tempril_platform_tests tempril_noteservice_tests tempril_app_tests tempril_e2e_tests"
-tsan_filter="SyncCall|NoteSearch|AccountLoader|AccountListForm|EndToEnd"
+tsan_filter="SyncCall|ThreadHandOff|DdeServer|NoteSearch|ConnectedOnOneThread|CurlHttpTransport|NoteExport|AccountLoader|AccountListForm|EndToEnd"
 
 phase "dependencies" "$root/scripts/install-deps.sh" all
 phase "normal build" "$root/scripts/build.sh" "$root/build-test"
