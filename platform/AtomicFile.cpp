@@ -1,7 +1,6 @@
 #include "AtomicFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "FileSync.h"
@@ -29,32 +28,6 @@ struct TTargetMode
     std::optional<mode_t> Exact;
 };
 
-TTargetMode targetMode(const QByteArray& path, const TAtomicWriteMode& mode)
-{
-    TTargetMode target;
-    struct stat st = {};
-    if (mode.ForcedMode) {
-        target.OpenMode = 0600;
-        target.Exact = static_cast<mode_t>(*mode.ForcedMode);
-    } else if (::stat(path.constData(), &st) == 0) {
-        target.OpenMode = 0600;
-        target.Exact = st.st_mode & 07777;
-    }
-    return target;
-}
-
-int openBeside(const QByteArray& path, mode_t openMode, QByteArray& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, openMode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
 bool writeAll(int fd, const QByteArray& data)
 {
     const char* p = data.constData();
@@ -71,17 +44,6 @@ bool writeAll(int fd, const QByteArray& data)
         left -= n;
     }
     return true;
-}
-
-// Makes the rename itself durable.
-void syncFolder(const QByteArray& path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // Where a write of path lands: path itself, or the file its chain of symbolic links ends at, so a link (a
@@ -118,29 +80,30 @@ bool resolveLinks(QByteArray& path)
 
 // Moves the written file into an empty place only. A file system that knows no such rename gets a hard link,
 // which fails on an existing name just the same.
-bool renameNoReplace(const QByteArray& from, const QByteArray& to)
+bool renameNoReplace(int folderFd, const QByteArray& from, const QByteArray& to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(folderFd, from.constData(), folderFd, to.constData(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
-    if (::link(from.constData(), to.constData()) != 0) {
+    if (::linkat(folderFd, from.constData(), folderFd, to.constData(), 0) != 0) {
         return false;
     }
-    ::unlink(from.constData());
+    ::unlinkat(folderFd, from.constData(), 0);
     return true;
 }
 
-bool fail(QString* error, const QString& text, const QByteArray& tempPath, int fd)
+// Closes fd and removes the temporary file when given, keeping errno; records text.
+bool fail(QString* error, const QString& text, int folderFd = -1, const QByteArray& tempName = {}, int fd = -1)
 {
     const int saved = errno;
     if (fd >= 0) {
         ::close(fd);
     }
-    if (!tempPath.isEmpty()) {
-        ::unlink(tempPath.constData());
+    if (!tempName.isEmpty()) {
+        ::unlinkat(folderFd, tempName.constData(), 0);
     }
     errno = saved;
     if (error) {
@@ -148,46 +111,8 @@ bool fail(QString* error, const QString& text, const QByteArray& tempPath, int f
     }
     return false;
 }
-} // namespace
 
-bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAtomicWriteMode& mode, QString* error)
-{
-    QByteArray target = QFile::encodeName(path);
-    if (!resolveLinks(target)) {
-        return fail(error, systemError(QStringLiteral("Cannot follow the link"), path), {}, -1);
-    }
-    struct stat existing = {};
-    if (mode.KeepExisting && ::lstat(target.constData(), &existing) == 0) {
-        errno = EEXIST;
-        return fail(error, systemError(QStringLiteral("Will not replace"), path), {}, -1);
-    }
-    const TTargetMode bits = targetMode(target, mode);
-    QByteArray temp;
-    const int fd = openBeside(target, bits.OpenMode, temp);
-    if (fd < 0) {
-        return fail(error, systemError(QStringLiteral("Cannot create a file beside"), path), {}, -1);
-    }
-    if (bits.Exact && ::fchmod(fd, *bits.Exact) != 0) {
-        return fail(error, systemError(QStringLiteral("Cannot set the permissions for"), path), temp, fd);
-    }
-    if (!writeAll(fd, data) || SyncFileToDisk(fd) != 0) {
-        return fail(error, systemError(QStringLiteral("Cannot write"), path), temp, fd);
-    }
-    if (::close(fd) != 0) {
-        return fail(error, systemError(QStringLiteral("Cannot write"), path), temp, -1);
-    }
-    const bool moved =
-        mode.KeepExisting ? renameNoReplace(temp, target) : ::rename(temp.constData(), target.constData()) == 0;
-    if (!moved) {
-        return fail(error, systemError(QStringLiteral("Cannot replace"), path), temp, -1);
-    }
-    syncFolder(target);
-    return true;
-}
-
-namespace
-{
-TTargetMode targetModeAt(int folderFd, const QByteArray& name, const TAtomicWriteMode& mode)
+TTargetMode targetMode(int folderFd, const QByteArray& name, const TAtomicWriteMode& mode)
 {
     TTargetMode target;
     struct stat st = {};
@@ -202,7 +127,7 @@ TTargetMode targetModeAt(int folderFd, const QByteArray& name, const TAtomicWrit
 }
 
 // The temporary file in the folder itself; O_NOFOLLOW with O_EXCL refuses a link planted under its name.
-int openBesideAt(int folderFd, const QByteArray& name, mode_t openMode, QByteArray& tempName)
+int openBeside(int folderFd, const QByteArray& name, mode_t openMode, QByteArray& tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = name + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
@@ -215,19 +140,60 @@ int openBesideAt(int folderFd, const QByteArray& name, mode_t openMode, QByteArr
     return -1;
 }
 
-bool failAt(QString* error, const QString& text, int folderFd, const QByteArray& tempName, int fd)
+// Both writers end here: the new file beside name in the open folder, flushed, then renamed over name there,
+// neither step resolving name through a link; the folder is synced after the rename. shown names the file
+// in error texts.
+bool writeInFolder(int folderFd, const QByteArray& name, const QByteArray& data, const TAtomicWriteMode& mode,
+                   const QString& shown, QString* error)
 {
-    const int saved = errno;
-    if (fd >= 0) {
-        ::close(fd);
+    struct stat existing = {};
+    if (mode.KeepExisting && ::fstatat(folderFd, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return fail(error, systemError(QStringLiteral("Will not replace"), shown));
     }
-    if (!tempName.isEmpty()) {
-        ::unlinkat(folderFd, tempName.constData(), 0);
+    const TTargetMode bits = targetMode(folderFd, name, mode);
+    QByteArray temp;
+    const int fd = openBeside(folderFd, name, bits.OpenMode, temp);
+    if (fd < 0) {
+        return fail(error, systemError(QStringLiteral("Cannot create a file beside"), shown));
     }
-    errno = saved;
-    return fail(error, text, {}, -1);
+    if (bits.Exact && ::fchmod(fd, *bits.Exact) != 0) {
+        return fail(error, systemError(QStringLiteral("Cannot set the permissions for"), shown), folderFd, temp, fd);
+    }
+    if (!writeAll(fd, data) || SyncFileToDisk(fd) != 0) {
+        return fail(error, systemError(QStringLiteral("Cannot write"), shown), folderFd, temp, fd);
+    }
+    if (::close(fd) != 0) {
+        return fail(error, systemError(QStringLiteral("Cannot write"), shown), folderFd, temp);
+    }
+    const bool moved = mode.KeepExisting ? renameNoReplace(folderFd, temp, name)
+                                         : ::renameat(folderFd, temp.constData(), folderFd, name.constData()) == 0;
+    if (!moved) {
+        return fail(error, systemError(QStringLiteral("Cannot replace"), shown), folderFd, temp);
+    }
+    ::fsync(folderFd);
+    return true;
 }
 } // namespace
+
+bool WriteFileAtomically(const QString& path, const QByteArray& data, const TAtomicWriteMode& mode, QString* error)
+{
+    QByteArray target = QFile::encodeName(path);
+    if (!resolveLinks(target)) {
+        return fail(error, systemError(QStringLiteral("Cannot follow the link"), path));
+    }
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return fail(error, systemError(QStringLiteral("Cannot create a file beside"), path));
+    }
+    const bool written = writeInFolder(folderFd, target.mid(slash + 1), data, mode, path, error);
+    const int saved = errno;
+    ::close(folderFd);
+    errno = saved;
+    return written;
+}
 
 bool WriteFileAtomicallyAt(int folderFd, const QString& name, const QByteArray& data, const TAtomicWriteMode& mode,
                            QString* error)
@@ -235,26 +201,7 @@ bool WriteFileAtomicallyAt(int folderFd, const QString& name, const QByteArray& 
     const QByteArray target = QFile::encodeName(name);
     if (target.isEmpty() || target.contains('/')) {
         errno = EINVAL;
-        return fail(error, systemError(QStringLiteral("Cannot write"), name), {}, -1);
+        return fail(error, systemError(QStringLiteral("Cannot write"), name));
     }
-    const TTargetMode bits = targetModeAt(folderFd, target, mode);
-    QByteArray temp;
-    const int fd = openBesideAt(folderFd, target, bits.OpenMode, temp);
-    if (fd < 0) {
-        return failAt(error, systemError(QStringLiteral("Cannot create a file beside"), name), folderFd, {}, -1);
-    }
-    if (bits.Exact && ::fchmod(fd, *bits.Exact) != 0) {
-        return failAt(error, systemError(QStringLiteral("Cannot set the permissions for"), name), folderFd, temp, fd);
-    }
-    if (!writeAll(fd, data) || SyncFileToDisk(fd) != 0) {
-        return failAt(error, systemError(QStringLiteral("Cannot write"), name), folderFd, temp, fd);
-    }
-    if (::close(fd) != 0) {
-        return failAt(error, systemError(QStringLiteral("Cannot write"), name), folderFd, temp, -1);
-    }
-    if (::renameat(folderFd, temp.constData(), folderFd, target.constData()) != 0) {
-        return failAt(error, systemError(QStringLiteral("Cannot replace"), name), folderFd, temp, -1);
-    }
-    ::fsync(folderFd);
-    return true;
+    return writeInFolder(folderFd, target, data, mode, name, error);
 }
