@@ -1,12 +1,17 @@
 #include "TemprilMain.h"
 
 #include "CommandLine.h"
+#include "DeferredIconStyle.h"
 #include "ExitDeadline.h"
 #include "GuidInputFormUnit.h"
 #include "Ostrel64.CommonClass.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QStyle>
 
 #include <chrono>
 #include <cstdio>
@@ -43,9 +48,18 @@ struct TQtArguments
 
 QIcon TemprilWindowIcon()
 {
+    // Raw pixels (scripts/render-icons.sh): reading any encoded image would have Qt's image reader scan its format
+    // plugins and start the decoder's library on the way to the first window.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/tempril-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        QFile file(QStringLiteral(":/icons/tempril-%1.rgba").arg(size));
+        const QByteArray pixels = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (pixels.size() != qsizetype{size} * size * 4)
+            continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, size * 4,
+                           QImage::Format_RGBA8888);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
@@ -59,6 +73,7 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
     QApplication app(arguments.Count, arguments.Pointers.data());
     // No display name: Qt would append it to every window title, and the titles are the captions alone.
     QApplication::setApplicationName(AppTitle);
+    QApplication::setStyle(new TDeferredIconStyle(QApplication::style()->name()));
     // Every window without an icon of its own shows the application's.
     QApplication::setWindowIcon(TemprilWindowIcon());
     TGuidInputForm form;

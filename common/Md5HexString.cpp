@@ -1,7 +1,6 @@
 #include "Md5HexString.h"
 
-#include <openssl/evp.h>
-
+#include "CryptoLibrary.h"
 #include "Errors.h"
 #include "HexText.h"
 
@@ -11,7 +10,9 @@ QByteArray md5Bytes(const QByteArray& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_md5(), nullptr) != 1) {
+    const TCryptoApi& crypto = Crypto();
+    if (crypto.Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, crypto.Md5(), nullptr) !=
+        1) {
         throw ECryptError(QStringLiteral("MD5 digest failed"));
     }
     return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length));

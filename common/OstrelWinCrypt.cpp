@@ -3,11 +3,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <memory>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
+#include "CryptoLibrary.h"
 #include "Errors.h"
 #include "HexText.h"
 #include "Md5HexString.h"
@@ -17,14 +16,14 @@ namespace
 {
 constexpr int BlockLength = 16;
 
-using TCipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+using TCipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(TCryptoApi::CipherContextFree)>;
 
 // Key bytes that are wiped when they go.
 class TKeyBytes
 {
 public:
     explicit TKeyBytes(QByteArray bytes) : FBytes(std::move(bytes)) { FBytes.detach(); }
-    ~TKeyBytes() { OPENSSL_cleanse(FBytes.data(), static_cast<size_t>(FBytes.size())); }
+    ~TKeyBytes() { ::explicit_bzero(FBytes.data(), static_cast<size_t>(FBytes.size())); }
     TKeyBytes(const TKeyBytes&) = delete;
     TKeyBytes& operator=(const TKeyBytes&) = delete;
     const QByteArray& Bytes() const { return FBytes; }
@@ -37,11 +36,11 @@ const EVP_CIPHER* cipherForKey(const QByteArray& key)
 {
     switch (key.size()) {
     case 16:
-        return EVP_aes_128_cbc();
+        return Crypto().Aes128Cbc();
     case 24:
-        return EVP_aes_192_cbc();
+        return Crypto().Aes192Cbc();
     case 32:
-        return EVP_aes_256_cbc();
+        return Crypto().Aes256Cbc();
     default:
         throw ECryptError(QStringLiteral("The key length does not fit AES"));
     }
@@ -67,10 +66,11 @@ void check(int ok, const char* what)
 
 QByteArray runCipher(bool encrypt, const QByteArray& input, const QByteArray& key, const QByteArray& iv)
 {
-    TCipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const TCryptoApi& crypto = Crypto();
+    TCipherContext context(crypto.CipherContextNew(), crypto.CipherContextFree);
     const char* what = encrypt ? "encryption" : "decryption";
     check(context ? 1 : 0, what);
-    check(EVP_CipherInit_ex(context.get(), cipherForKey(key), nullptr,
+    check(crypto.CipherInit(context.get(), cipherForKey(key), nullptr,
                             reinterpret_cast<const unsigned char*>(key.constData()),
                             reinterpret_cast<const unsigned char*>(iv.constData()), encrypt ? 1 : 0),
           what);
@@ -78,10 +78,10 @@ QByteArray runCipher(bool encrypt, const QByteArray& input, const QByteArray& ke
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     int last = 0;
-    check(EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
-                           static_cast<int>(input.size())),
+    check(crypto.CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
+                              static_cast<int>(input.size())),
           what);
-    check(EVP_CipherFinal_ex(context.get(), out + written, &last), what);
+    check(crypto.CipherFinal(context.get(), out + written, &last), what);
     output.truncate(written + last);
     return output;
 }
@@ -93,7 +93,7 @@ constexpr int SaltAlphabetSize = 62;
 
 TOstrelWinCrypt::TOstrelWinCrypt()
 {
-    if (!EVP_aes_256_cbc()) {
+    if (!Crypto().Aes256Cbc()) {
         throw ECryptError(QStringLiteral("AES-256-CBC is not available"));
     }
 }
@@ -190,7 +190,7 @@ QString TOstrelWinCrypt::NewSalt() const
     QString salt;
     unsigned char byte = 0;
     while (salt.size() < SaltLength) {
-        if (RAND_bytes(&byte, 1) != 1) {
+        if (Crypto().RandomBytes(&byte, 1) != 1) {
             throw ECryptError(QStringLiteral("No random bytes available"));
         }
         if (byte < 248) {

@@ -3,14 +3,14 @@
 #include <QIODevice>
 
 #include <memory>
-#include <openssl/evp.h>
 
+#include "CryptoLibrary.h"
 #include "Errors.h"
 #include "HexText.h"
 
 namespace
 {
-using TDigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+using TDigestContext = std::unique_ptr<EVP_MD_CTX, decltype(TCryptoApi::MdContextFree)>;
 
 void check(int ok)
 {
@@ -43,8 +43,9 @@ QByteArray StreamMd5Bytes(QIODevice& stream, qint64 startPos, qint64 size)
         readFailed(stream);
     }
     qint64 left = rangeLength(stream, size);
-    TDigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    check(context ? EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) : 0);
+    const TCryptoApi& crypto = Crypto();
+    TDigestContext context(crypto.MdContextNew(), crypto.MdContextFree);
+    check(context ? crypto.DigestInit(context.get(), crypto.Md5(), nullptr) : 0);
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     while (left != 0) {
         const qint64 wanted = left < 0 ? chunk.size() : std::min<qint64>(left, chunk.size());
@@ -55,12 +56,12 @@ QByteArray StreamMd5Bytes(QIODevice& stream, qint64 startPos, qint64 size)
         if (got == 0) {
             break;
         }
-        check(EVP_DigestUpdate(context.get(), chunk.constData(), static_cast<size_t>(got)));
+        check(crypto.DigestUpdate(context.get(), chunk.constData(), static_cast<size_t>(got)));
         left = left < 0 ? left : left - got;
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    check(EVP_DigestFinal_ex(context.get(), digest, &length));
+    check(crypto.DigestFinal(context.get(), digest, &length));
     return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length));
 }
 
@@ -73,6 +74,7 @@ QString BytesMd5Id(const QByteArray& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    check(EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_md5(), nullptr));
+    const TCryptoApi& crypto = Crypto();
+    check(crypto.Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, crypto.Md5(), nullptr));
     return BytesToHex(QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)));
 }

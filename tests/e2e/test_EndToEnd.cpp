@@ -236,6 +236,16 @@ TEST_F(EndToEndTest, ASecondStartEndsAtOnceWithoutAWindow)
     Quit(tool);
 }
 
+// The main window shows before any image decoder, icon engine, cryptography or network library is loaded: those
+// come with their first use (no account is stored here, so nothing at the start uses them).
+TEST_F(EndToEndTest, TheMainWindowShowsBeforeDecodersAndNetworkLibrariesLoad)
+{
+    QProcess& tool = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    EXPECT_EQ(Ask(QStringLiteral("libraries-at-show")).toStdString(), "none");
+    Quit(tool);
+}
+
 TEST_F(EndToEndTest, TheShippedExecutableHandsOverToItsRunningInstance)
 {
     QProcess& tool = Start(Shipped);

@@ -15,6 +15,10 @@
 //   show-box <text> shows a real information box with the text (not answered by itself)
 //   close-box       closes the box
 //   winid <window>  the native window id of "main", "accounts" or "box", or "none"
+//   libraries-at-show
+//                   of the libraries the start should leave for later (image format plugins, icon engines,
+//                   libcrypto, libssl, libcurl, libthrift), those that were loaded when the main window had
+//                   just been shown, as their file names joined by ";", or "none"
 //   quit            closes the main window
 #include "AccountListFormUnit.h"
 #include "GuidInputFormUnit.h"
@@ -24,6 +28,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -129,8 +135,32 @@ QString WindowId(TGuidInputForm& form, const QString& which)
     return window && window->isVisible() ? QString::number(window->winId()) : QStringLiteral("none");
 }
 
+// What the libraries-at-show command answers, taken when the main window has just been shown.
+QString LibrariesAtShow;
+
+QString LoadedDeferrableLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QStringLiteral("unreadable");
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        const QString name = QFileInfo(path).fileName();
+        const bool deferrable =
+            path.contains(QStringLiteral("/imageformats/")) || path.contains(QStringLiteral("/iconengines/")) ||
+            name.startsWith(QStringLiteral("libcrypto.")) || name.startsWith(QStringLiteral("libssl.")) ||
+            name.startsWith(QStringLiteral("libcurl")) || name.startsWith(QStringLiteral("libthrift"));
+        if (line.contains('/') && deferrable && !found.contains(name))
+            found << name;
+    }
+    return found.isEmpty() ? QStringLiteral("none") : found.join(QLatin1Char(';'));
+}
+
 QString Answer(TGuidInputForm& form, const QString& command)
 {
+    if (command == QStringLiteral("libraries-at-show"))
+        return LibrariesAtShow;
     if (command.startsWith(QStringLiteral("show-box ")))
         return ShowBox(form, command.mid(9));
     if (command == QStringLiteral("close-box")) {
@@ -198,6 +228,7 @@ int main(int argc, char** argv)
     SetMessageDlgHook(AnswerQuestions);
     const char* control = std::getenv("TEMPRIL_E2E_CONTROL");
     return TemprilMain(argc, argv, [control](TGuidInputForm& form) {
+        LibrariesAtShow = LoadedDeferrableLibraries();
         if (control)
             Serve(form, QString::fromLocal8Bit(control));
     });
