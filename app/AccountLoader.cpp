@@ -10,10 +10,14 @@
 
 #include <pthread.h>
 
+#include <utility>
+
 struct TAccountLoader::TLoad
 {
     std::unique_ptr<TAccountLoadWorker> Worker;
     std::thread Thread;
+    // The hourglass this load put up and has not taken away yet.
+    bool Hourglass = false;
 };
 
 TAccountLoader::TAccountLoader(std::shared_ptr<TEvernoteFinderList> list, TShowUsername showUsername, QObject* parent)
@@ -30,7 +34,7 @@ TAccountLoader::~TAccountLoader()
     for (const auto& load : FLoads) {
         load->Worker->Cancel();
         load->Thread.join();
-        QGuiApplication::restoreOverrideCursor();
+        HideHourglass(*load);
     }
 }
 
@@ -39,11 +43,15 @@ void TAccountLoader::Start()
     for (const auto& earlier : FLoads)
         earlier->Worker->Cancel();
     const std::uint64_t generation = FList->Clear();
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     auto load = std::make_unique<TLoad>();
     load->Worker = std::make_unique<TAccountLoadWorker>(FList, generation, *FSyncCall, FShowUsername);
     TLoad* started = load.get();
     FLoads.push_back(std::move(load));
+    // The hourglass goes up from the event loop. Set here, at the start of the program, it would be read from
+    // the cursor theme (an animated one is megabytes) on the way to showing the main window. It is posted before
+    // the worker exists, so it always comes before the load's end.
+    QMetaObject::invokeMethod(
+        this, [this, started] { ShowHourglass(*started); }, Qt::QueuedConnection);
     started->Thread = std::thread([this, started] {
         started->Worker->Execute();
         // When the hand-off has stopped, the destructor joins this thread and takes the hourglass away.
@@ -52,10 +60,22 @@ void TAccountLoader::Start()
     ::pthread_setname_np(started->Thread.native_handle(), "AccountLoader");
 }
 
+void TAccountLoader::ShowHourglass(TLoad& load)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    load.Hourglass = true;
+}
+
+void TAccountLoader::HideHourglass(TLoad& load)
+{
+    if (std::exchange(load.Hourglass, false))
+        QGuiApplication::restoreOverrideCursor();
+}
+
 void TAccountLoader::Finish(TLoad* load)
 {
     load->Thread.join();
-    QGuiApplication::restoreOverrideCursor();
+    HideHourglass(*load);
     std::erase_if(FLoads, [load](const auto& item) { return item.get() == load; });
     emit LoadFinished();
 }

@@ -20,7 +20,8 @@ class TSyncCall;
 // destructor first stops the hand-off to the UI thread, so that a worker waiting for a UI step is released
 // instead of waiting for a thread that is busy joining it; the worker then ends at its next step. The
 // hourglass is shown for every load that runs and taken away once per load when it ends, always on the UI
-// thread (or by the destructor for loads that had not ended).
+// thread (or by the destructor for loads that had not ended). The hourglass goes up at the next turn of the event
+// loop after Start, so that at the program's start it comes after the main window has shown.
 class TAccountLoader : public QObject
 {
     Q_OBJECT
@@ -32,8 +33,8 @@ public:
     TAccountLoader(std::shared_ptr<TEvernoteFinderList> list, TShowUsername showUsername, QObject* parent = nullptr);
     ~TAccountLoader() override;
 
-    // Empties the list (freeing every connection it owned), shows the hourglass and starts a worker that loads
-    // every stored account; returns at once. An earlier load still running is told to stop.
+    // Empties the list (freeing every connection it owned), starts a worker that loads every stored account and
+    // has the hourglass shown; returns at once. An earlier load still running is told to stop.
     void Start();
     // True while some load has not ended.
     bool Busy() const { return !FLoads.empty(); }
@@ -44,6 +45,8 @@ signals:
 
 private:
     struct TLoad;
+    void ShowHourglass(TLoad& load);
+    void HideHourglass(TLoad& load);
     void Finish(TLoad* load);
 
     std::shared_ptr<TEvernoteFinderList> FList;

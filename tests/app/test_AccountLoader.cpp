@@ -64,8 +64,12 @@ TEST_F(AccountLoaderTest, ConnectsStoredAccountsInStoreOrderAndShowsTheirNames)
 {
     AccountService::Store(QStringLiteral("202"), service.AddUser(202, "second"));
     AccountService::Store(QStringLiteral("101"), service.AddUser(101, "first"));
+    service.Service.SetDelay(std::chrono::milliseconds(100));
     OpenWindow();
-    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "the hourglass shows while the load runs";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass waits until the window has shown";
+    EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() != nullptr; }))
+        << "the hourglass shows while the load runs";
+    EXPECT_TRUE(form->AccountLoader()->Busy());
     ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(Usernames(), QStringLiteral("second, first"));
     EXPECT_EQ(ListedUserIds(), (QStringList{QStringLiteral("202"), QStringLiteral("101")}));
