@@ -5,9 +5,8 @@
 #include <openssl/macros.h>
 #include <openssl/opensslv.h>
 
-#include <dlfcn.h>
-
 #include "Errors.h"
+#include "RuntimeLibrary.h"
 
 namespace
 {
@@ -20,42 +19,28 @@ struct TLoadedApi
     QString Error;
 };
 
-template <typename TFunction> void Resolve(void* library, const char* name, TFunction& function, QString& error)
-{
-    function = reinterpret_cast<TFunction>(::dlsym(library, name));
-    if (!function && error.isEmpty())
-        error = QStringLiteral("%1 lacks %2").arg(QLatin1String(LibraryName), QLatin1String(name));
-}
-
 TLoadedApi Load()
 {
+    TRuntimeLibrary library(LibraryName);
     TLoadedApi loaded;
-    // Never closed: the library stays for the life of the process, as a linked one would.
-    void* library = ::dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* reason = ::dlerror();
-        loaded.Error = QStringLiteral("Cannot load %1: %2")
-                           .arg(QLatin1String(LibraryName), QString::fromLocal8Bit(reason ? reason : "unknown"));
-        return loaded;
-    }
     TCryptoApi& api = loaded.Api;
-    QString& error = loaded.Error;
-    Resolve(library, "EVP_md5", api.Md5, error);
-    Resolve(library, "EVP_Digest", api.Digest, error);
-    Resolve(library, "EVP_MD_CTX_new", api.MdContextNew, error);
-    Resolve(library, "EVP_MD_CTX_free", api.MdContextFree, error);
-    Resolve(library, "EVP_DigestInit_ex", api.DigestInit, error);
-    Resolve(library, "EVP_DigestUpdate", api.DigestUpdate, error);
-    Resolve(library, "EVP_DigestFinal_ex", api.DigestFinal, error);
-    Resolve(library, "EVP_aes_128_cbc", api.Aes128Cbc, error);
-    Resolve(library, "EVP_aes_192_cbc", api.Aes192Cbc, error);
-    Resolve(library, "EVP_aes_256_cbc", api.Aes256Cbc, error);
-    Resolve(library, "EVP_CIPHER_CTX_new", api.CipherContextNew, error);
-    Resolve(library, "EVP_CIPHER_CTX_free", api.CipherContextFree, error);
-    Resolve(library, "EVP_CipherInit_ex", api.CipherInit, error);
-    Resolve(library, "EVP_CipherUpdate", api.CipherUpdate, error);
-    Resolve(library, "EVP_CipherFinal_ex", api.CipherFinal, error);
-    Resolve(library, "RAND_bytes", api.RandomBytes, error);
+    library.Resolve("EVP_md5", api.Md5);
+    library.Resolve("EVP_Digest", api.Digest);
+    library.Resolve("EVP_MD_CTX_new", api.MdContextNew);
+    library.Resolve("EVP_MD_CTX_free", api.MdContextFree);
+    library.Resolve("EVP_DigestInit_ex", api.DigestInit);
+    library.Resolve("EVP_DigestUpdate", api.DigestUpdate);
+    library.Resolve("EVP_DigestFinal_ex", api.DigestFinal);
+    library.Resolve("EVP_aes_128_cbc", api.Aes128Cbc);
+    library.Resolve("EVP_aes_192_cbc", api.Aes192Cbc);
+    library.Resolve("EVP_aes_256_cbc", api.Aes256Cbc);
+    library.Resolve("EVP_CIPHER_CTX_new", api.CipherContextNew);
+    library.Resolve("EVP_CIPHER_CTX_free", api.CipherContextFree);
+    library.Resolve("EVP_CipherInit_ex", api.CipherInit);
+    library.Resolve("EVP_CipherUpdate", api.CipherUpdate);
+    library.Resolve("EVP_CipherFinal_ex", api.CipherFinal);
+    library.Resolve("RAND_bytes", api.RandomBytes);
+    loaded.Error = library.Error();
     return loaded;
 }
 } // namespace

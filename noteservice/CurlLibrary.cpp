@@ -7,7 +7,7 @@
 
 #include <cstdarg>
 
-#include <dlfcn.h>
+#include "RuntimeLibrary.h"
 
 namespace
 {
@@ -24,32 +24,20 @@ struct TCurlApi
     void (*SlistFreeAll)(curl_slist*) = nullptr;
 };
 
-template <typename TFunction>
-bool Resolve(void* library, const char* name, TFunction& function)
-{
-    function = reinterpret_cast<TFunction>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 TCurlApi LoadApi()
 {
-    TCurlApi api;
-    // Never closed: the library stays for the life of the process, as a linked one would.
-    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return api;
+    TRuntimeLibrary library("libcurl.so.4");
     TCurlApi loaded;
-    if (Resolve(library, "curl_global_init", loaded.GlobalInit) &&
-        Resolve(library, "curl_easy_init", loaded.EasyInit) &&
-        Resolve(library, "curl_easy_setopt", loaded.EasySetopt) &&
-        Resolve(library, "curl_easy_perform", loaded.EasyPerform) &&
-        Resolve(library, "curl_easy_getinfo", loaded.EasyGetinfo) &&
-        Resolve(library, "curl_easy_cleanup", loaded.EasyCleanup) &&
-        Resolve(library, "curl_easy_strerror", loaded.EasyStrerror) &&
-        Resolve(library, "curl_slist_append", loaded.SlistAppend) &&
-        Resolve(library, "curl_slist_free_all", loaded.SlistFreeAll))
-        api = loaded;
-    return api;
+    library.Resolve("curl_global_init", loaded.GlobalInit);
+    library.Resolve("curl_easy_init", loaded.EasyInit);
+    library.Resolve("curl_easy_setopt", loaded.EasySetopt);
+    library.Resolve("curl_easy_perform", loaded.EasyPerform);
+    library.Resolve("curl_easy_getinfo", loaded.EasyGetinfo);
+    library.Resolve("curl_easy_cleanup", loaded.EasyCleanup);
+    library.Resolve("curl_easy_strerror", loaded.EasyStrerror);
+    library.Resolve("curl_slist_append", loaded.SlistAppend);
+    library.Resolve("curl_slist_free_all", loaded.SlistFreeAll);
+    return library.Error().isEmpty() ? loaded : TCurlApi();
 }
 
 // Every function of a library that could not be loaded stays null: the calls below then fail as libcurl's

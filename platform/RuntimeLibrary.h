@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// A shared library opened by name while the program runs, when it is first needed instead of at the start. It
+// is never closed: it stays for the life of the process, as a linked one would.
+class TRuntimeLibrary
+{
+public:
+    explicit TRuntimeLibrary(const char* fileName);
+
+    // Sets function to the library's function of that name. When the library did not open or lacks the name,
+    // function is null and Error says so (the first such failure only).
+    template <typename TFunction> void Resolve(const char* name, TFunction& function)
+    {
+        function = reinterpret_cast<TFunction>(Symbol(name));
+    }
+    // Empty while the library opened and every name resolved.
+    const QString& Error() const { return FError; }
+
+private:
+    void* Symbol(const char* name);
+
+    QString FFileName;
+    void* FHandle = nullptr;
+    QString FError;
+};
