@@ -13,6 +13,9 @@ run_packages=(
     libcurl4-openssl-dev libssl-dev openssl ca-certificates libpugixml-dev
     # Registering the tempril: handler and opening folders and pages in the desktop's programs.
     tzdata desktop-file-utils xdg-utils shared-mime-info
+    # A font that covers Japanese, for the sample language file and dates in recognised texts: Debian 12's
+    # desktop fonts have no Japanese glyphs, so they would show as empty boxes.
+    fonts-ipafont-gothic
 )
 test_packages=(
     zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
