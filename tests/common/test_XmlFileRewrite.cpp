@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -94,9 +95,12 @@ TEST_F(XmlFileRewriteTest, ACrLfFileIsRewrittenSoThatItLoadsAgainWithTheSameCont
         EXPECT_EQ(readAll(file()).toStdString(), c.Rewritten.toStdString());
 
         store.reset();
-        TXMLIniFileOstrel reread(file());
-        EXPECT_EQ(describe(reread.XMLDocument()), written);
-        EXPECT_EQ(reread.ReadString(QStringLiteral("s"), QString()), text);
+        std::unique_ptr<TXMLIniFileOstrel> reread;
+        EXPECT_NO_THROW(reread = std::make_unique<TXMLIniFileOstrel>(file()));
+        if (!reread)
+            continue;
+        EXPECT_EQ(describe(reread->XMLDocument()), written);
+        EXPECT_EQ(reread->ReadString(QStringLiteral("s"), QString()), text);
     }
 }
 
