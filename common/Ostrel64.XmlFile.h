@@ -32,10 +32,11 @@ class TXMLIniFileOstrel
 {
 public:
     // Opens the file, or creates it at once holding an empty element "root" (an empty name: a store in
-    // memory only). EXmlError when the file cannot be read, does not parse, or cannot be created.
+    // memory only). EXmlError when the file cannot be read, does not parse, refers to an entity other than XML's
+    // own in a text or attribute value (which a rewrite could not keep), or cannot be created.
     explicit TXMLIniFileOstrel(const QString& fileName);
     // A store over a document given as bytes; it has no file name and so never saves. EXmlError when the bytes
-    // do not parse.
+    // do not parse or refer to an entity other than XML's own.
     static std::unique_ptr<TXMLIniFileOstrel> FromBytes(const QByteArray& content);
     // Saves a changed document first when AutoUpdate is on; an error while saving is logged, since a
     // destructor cannot raise.

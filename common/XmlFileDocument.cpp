@@ -10,33 +10,11 @@
 
 namespace
 {
-// Whitespace-only text between elements is dropped; entities and character references are resolved, and a
-// document type's own entities are never expanded. The declaration, comments, processing instructions and the
-// document type stay in the document, so that a rewrite keeps them.
+// Whitespace-only text between elements is dropped; XML's own entities and character references are resolved
+// (a reference to any other entity is refused before). The declaration, comments, processing instructions and
+// the document type stay in the document, so that a rewrite keeps them.
 constexpr unsigned ParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
-
-// Collects what the document writes. A carriage return in a text would come back as a line feed, since XML
-// normalises line ends on reading; it is written as a character reference instead. The library writes line
-// ends as line feeds and escapes carriage returns in attribute values itself, so any left are in texts.
-class TByteWriter : public pugi::xml_writer
-{
-public:
-    void write(const void* data, size_t size) override
-    {
-        const QByteArrayView bytes(static_cast<const char*>(data), static_cast<qsizetype>(size));
-        for (qsizetype start = 0; start < bytes.size();) {
-            qsizetype end = bytes.indexOf('\r', start);
-            if (end < 0)
-                end = bytes.size();
-            FBytes.append(bytes.sliced(start, end - start));
-            if (end < bytes.size())
-                FBytes.append("&#13;");
-            start = end + 1;
-        }
-    }
-    QByteArray FBytes;
-};
 
 // The document is written as UTF-8 whatever encoding it was read in, so a declaration names that.
 void declareUtf8(pugi::xml_document& document)
@@ -117,6 +95,7 @@ void TXMLIniFileOstrel::loadFromBytes(const QByteArray& content)
     const QString text = DecodeXmlFile(content);
     CheckWellFormedXml(text);
     const QByteArray utf8 = text.toUtf8();
+    CheckNoOwnEntityReferences(utf8);
     const pugi::xml_parse_result result =
         FXML.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), ParseOptions, pugi::encoding_utf8);
     if (!result)
@@ -141,9 +120,7 @@ QString TXMLIniFileOstrel::RootNodeName() const
 
 QByteArray TXMLIniFileOstrel::SaveToBytes() const
 {
-    TByteWriter writer;
-    FXML.save(writer, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return writer.FBytes;
+    return XmlDocumentBytes(FXML);
 }
 
 void TXMLIniFileOstrel::UpdateFile()
