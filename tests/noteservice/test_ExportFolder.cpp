@@ -210,6 +210,7 @@ TEST_F(ExportFolderTest, AnAccessListKeepsGroupWriteRefusedUntilTheMaskAllowsNoW
 
 TEST_F(ExportFolderTest, TheMessageQuotesAPathAShellWouldSplit)
 {
+    const TScopedGroupFacts facts(TScopedGroupFacts::Private);
     const QString spaced = Made(QStringLiteral("my exports"), 0777);
     EXPECT_TRUE(Refusal(spaced).endsWith(QStringLiteral("chmod o-w '") + spaced + QLatin1Char('\'')));
     const QString quoted = Made(QStringLiteral("ann's $HOME"), 0777);
@@ -243,6 +244,7 @@ TEST_F(ExportFolderTest, ALinkedFolderIsOpenedOnceAndWrittenThroughItsHandle)
 
 TEST_F(ExportFolderTest, ALinkIsJudgedByTheFolderItLeadsTo)
 {
+    const TScopedGroupFacts facts(TScopedGroupFacts::Private);
     const QString open = Made(QStringLiteral("open"), 0777);
     const QString link = dir.filePath(QStringLiteral("link"));
     ASSERT_TRUE(QFile::link(open, link));
