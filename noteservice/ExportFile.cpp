@@ -47,7 +47,8 @@ void CheckOwnFolder(int fd, const QString& path)
 }
 
 // A link is followed, but only one of the user's own: another user's link could lead the export into any
-// folder of the user's that happens to pass the checks.
+// folder of the user's that happens to pass the checks. Looked at after the open, so that a link swapped in
+// before it is seen, unless it is swapped back at once.
 void CheckLinkOwner(const QByteArray& name, const QString& path)
 {
     struct stat st = {};
@@ -64,7 +65,6 @@ int OpenFolder(const QString& path)
     if (::mkdir(name.constData(), 0755) != 0 && errno != EEXIST) {
         RaiseFolderError(path, SystemReason());
     }
-    CheckLinkOwner(name, path);
     // Opened once, through a link if it is one; the checks and every name after them go by this handle.
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -73,6 +73,7 @@ int OpenFolder(const QString& path)
                                    : SystemReason());
     }
     try {
+        CheckLinkOwner(name, path);
         CheckOwnFolder(fd, path);
     } catch (...) {
         ::close(fd);
