@@ -11,6 +11,7 @@
 
 #include "AtomicFile.h"
 #include "Errors.h"
+#include "ExportFileAccess.h"
 
 namespace
 {
@@ -37,10 +38,23 @@ void CheckOwnFolder(int fd, const QString& path)
         RaiseFolderError(path, SystemReason());
     }
     if (st.st_uid != ::geteuid()) {
-        RaiseFolderError(path, QStringLiteral("it belongs to another user"));
+        RaiseFolderError(path, QStringLiteral("it belongs to another user. Choose a folder of your own."));
     }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        RaiseFolderError(path, QStringLiteral("other users may write in it"));
+    const QString problem = ExportFolderWriteProblem(fd, st, path);
+    if (!problem.isEmpty()) {
+        RaiseFolderError(path, problem);
+    }
+}
+
+// A link is followed, but only one of the user's own: another user's link could lead the export into any
+// folder of the user's that happens to pass the checks. Looked at after the open, so that a link swapped in
+// before it is seen, unless it is swapped back at once.
+void CheckLinkOwner(const QByteArray& name, const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != ::geteuid()) {
+        RaiseFolderError(path, QStringLiteral("it is a link of another user. Remove the link or choose another "
+                                              "folder."));
     }
 }
 
@@ -51,11 +65,15 @@ int OpenFolder(const QString& path)
     if (::mkdir(name.constData(), 0755) != 0 && errno != EEXIST) {
         RaiseFolderError(path, SystemReason());
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Opened once, through a link if it is one; the checks and every name after them go by this handle.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        RaiseFolderError(path, errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is no folder") : SystemReason());
+        RaiseFolderError(path, errno == ENOTDIR
+                                   ? QStringLiteral("it is no folder. Move it aside or choose another folder.")
+                                   : SystemReason());
     }
     try {
+        CheckLinkOwner(name, path);
         CheckOwnFolder(fd, path);
     } catch (...) {
         ::close(fd);
@@ -63,9 +81,18 @@ int OpenFolder(const QString& path)
     }
     return fd;
 }
+
+// The folder's path as its files' paths begin with it, without a trailing "/".
+QString WithoutTrailingDelimiter(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    return path;
+}
 } // namespace
 
-TExportFolder::TExportFolder(QString path) : FPath(std::move(path)), FFd(OpenFolder(FPath)) {}
+TExportFolder::TExportFolder(const QString& path) : FPath(WithoutTrailingDelimiter(path)), FFd(OpenFolder(FPath)) {}
 
 TExportFolder::~TExportFolder()
 {
@@ -74,7 +101,7 @@ TExportFolder::~TExportFolder()
 
 QString TExportFolder::FilePath(const QString& name) const
 {
-    return FPath + QLatin1Char('/') + name;
+    return (FPath.endsWith(QLatin1Char('/')) ? FPath : FPath + QLatin1Char('/')) + name;
 }
 
 bool TExportFolder::IsRegularFile(const QString& name) const

@@ -22,20 +22,22 @@ enum class TExportDurability
     Synced
 };
 
-// An export folder, held open while its files are written. Every name in it is resolved relative to that
-// open folder and never through a link: a symbolic link (or a FIFO, socket or device) found under one of
-// the export's names is replaced, not written through or opened, whatever another writer does meanwhile.
+// An export folder, held open while its files are written. The folder is opened once, through a link of the
+// user's own if its path is one; every name in it is then resolved relative to that open folder and never
+// through a link: a symbolic link (or a FIFO, socket or device) found under one of the export's names is
+// replaced, not written through or opened, whatever another writer does meanwhile.
 class TExportFolder
 {
 public:
-    // Makes the folder (one level) unless it is there, and opens it. Raises ETemprilError when no folder
-    // stands there afterwards (a link to one counts as none), or when it belongs to another user or others
-    // may write in it.
-    explicit TExportFolder(QString path);
+    // Makes the folder (one level) unless it is there, and opens it. Raises ETemprilError, with what the user
+    // can change, when no folder stands there afterwards, when it or the link to it belongs to another user,
+    // or when others may write in it (group write is the owner's private group's alone).
+    explicit TExportFolder(const QString& path);
     ~TExportFolder();
     TExportFolder(const TExportFolder&) = delete;
     TExportFolder& operator=(const TExportFolder&) = delete;
 
+    // The folder's path as given, without a trailing "/".
     const QString& Path() const { return FPath; }
     // The path of a name in the folder.
     QString FilePath(const QString& name) const;

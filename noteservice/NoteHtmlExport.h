@@ -19,8 +19,8 @@ public:
     static const QString DefaultBaseHtml;
 
     // Makes the folder (one level) unless it is there and holds it open for the export; raises ETemprilError
-    // when no folder of the user's own, in which no one else may write, stands there afterwards (a link to a
-    // folder elsewhere counts as none).
+    // when no folder of the user's own, in which no one else may write, stands there afterwards (see
+    // TExportFolder).
     explicit TNoteHtmlExport(QString folder);
 
     QString PagePath() const;

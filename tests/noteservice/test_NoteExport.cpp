@@ -22,6 +22,7 @@
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "NoteHtmlExport.h"
+#include "ScopedGroupFacts.h"
 
 namespace
 {
@@ -329,12 +330,45 @@ TEST_F(NoteExportTest, AFolderThatCannotBeMadeEndsTheExportBeforeTheFetch)
     QFile(file).open(QIODevice::WriteOnly);
     const std::size_t requests = RequestCount();
     EXPECT_THROW(Item().SaveHtml(file, QString()), ETemprilError);
-    // A link to a folder elsewhere is not the note's own folder either.
+    // A file under the folder's name, or a link to one, is no folder either.
+    ASSERT_TRUE(QFile::link(file, Folder()));
+    EXPECT_THROW(Item().SaveHtml(dir.path(), QString()), ETemprilError);
+    EXPECT_EQ(ReadFile(file), QByteArray());
+    EXPECT_EQ(RequestCount(), requests);
+}
+
+TEST_F(NoteExportTest, AnExportFollowsALinkToAFolderOfTheUsersOwn)
+{
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), Folder()));
-    EXPECT_THROW(Item().SaveHtml(dir.path(), QString()), ETemprilError);
-    EXPECT_EQ(Entries(elsewhere.path()), QStringList());
+    const QString page = Item().SaveHtml(dir.path() + QLatin1Char('/'), QString());
+    EXPECT_EQ(page, Folder() + QStringLiteral("/content.html"));
+    EXPECT_TRUE(QFileInfo(Folder()).isSymLink());
+    EXPECT_EQ(ReadFile(elsewhere.filePath(QStringLiteral("content.html"))), ReadFile(page));
+    EXPECT_EQ(Entries(elsewhere.path()).size(), 11);
+
+    // Up to date through the link as well.
+    const std::size_t requests = RequestCount();
+    EXPECT_EQ(Item().SaveHtml(dir.path(), QString()), page);
     EXPECT_EQ(RequestCount(), requests);
+}
+
+TEST_F(NoteExportTest, AFolderMadeUnderUmask002IsUsedWhenItsGroupIsTheOwnersPrivateGroup)
+{
+    const mode_t umask = ::umask(002);
+    const int made = ::mkdir(QFile::encodeName(Folder()).constData(), 0777);
+    ::umask(umask);
+    ASSERT_EQ(made, 0);
+    ASSERT_EQ(QFileInfo(Folder()).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::WriteGroup);
+    {
+        const TScopedGroupFacts group(TScopedGroupFacts::Shared);
+        EXPECT_THROW(Item().SaveHtml(dir.path(), QString()), ETemprilError);
+        EXPECT_EQ(Entries(Folder()), QStringList());
+    }
+    const TScopedGroupFacts group(TScopedGroupFacts::Private);
+    const QString page = Item().SaveHtml(dir.path(), QString());
+    EXPECT_EQ(page, Folder() + QStringLiteral("/content.html"));
+    EXPECT_EQ(Entries(Folder()).size(), 11);
 }
 
 TEST_F(NoteExportTest, ANoteThatCannotBeFetchedIsAnError)
@@ -474,12 +508,21 @@ TEST_F(NoteExportTest, AnotherWriterSwappingLinksIntoTheFolderNeverRedirectsAWri
 
 TEST_F(NoteExportTest, AFolderOthersMayWriteInIsRefusedBeforeItsFilesAreBelieved)
 {
-    for (const mode_t mode : {0777, 0770, 0702}) {
-        SCOPED_TRACE(mode);
+    struct Case
+    {
+        mode_t mode;
+        TScopedGroupFacts::TKind group;
+        const char* change;
+    };
+    for (const Case& c :
+         {Case{0777, TScopedGroupFacts::Private, "chmod o-w "}, Case{0770, TScopedGroupFacts::Shared, "chmod g-w "},
+          Case{0702, TScopedGroupFacts::Shared, "chmod o-w "}}) {
+        SCOPED_TRACE(c.mode);
+        const TScopedGroupFacts group(c.group);
         ASSERT_TRUE(QDir(Folder()).removeRecursively());
         PlantExport();
-        ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), mode), 0);
-        ExpectRefused(QStringLiteral("other users may write in it"));
+        ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), c.mode), 0);
+        ExpectRefused(QStringLiteral("may write in it. To change that: ") + QLatin1String(c.change) + Folder());
     }
 }
 
