@@ -29,9 +29,9 @@ public:
     // Hands one line over.
     bool PostStringDDE(const QString& ddeService, const QString& ddeTopic, const QString& postStr);
     // Why the last hand-over did not reach a server that was there: its queue stayed full, the request could
-    // not be written, the server did not confirm it in time, or it was too large. Empty when the request was sent, when
-    // there was nothing to send, or when no server listened at all (nobody waits for the parameters then; they are lost
-    // without a word).
+    // not be written, the server did not confirm it in time, or it was too large. Empty when the request was
+    // confirmed, when there was nothing to send, or when no server listened at all (nobody waits for the
+    // parameters then; they are lost without a word).
     const QString& PostError() const { return FPostError; }
 
     // What the check takes from the system; tests replace it so that nothing real is started.
