@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 extern char** environ;
@@ -38,11 +39,15 @@ private:
     void Reap()
     {
         int status = 0;
-        if (::waitpid(FPid, &status, WNOHANG) != FPid)
+        const pid_t reaped = ::waitpid(FPid, &status, WNOHANG);
+        if (reaped == 0 || (reaped < 0 && errno == EINTR))
             return;
+        // The descriptor stays readable once the process has ended, so the watch ends here in any case; a status
+        // that someone else took first leaves the end untold.
         setEnabled(false);
         deleteLater();
-        FEnded(DesktopOpener::DescribeEnd(FProgram, status));
+        if (reaped == FPid)
+            FEnded(DesktopOpener::DescribeEnd(FProgram, status));
     }
 
     pid_t FPid;
