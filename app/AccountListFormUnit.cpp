@@ -9,6 +9,7 @@
 #include "EnTimestampConst.h"
 #include "GuidInputFormUnit.h"
 #include "KeyboardAccess.h"
+#include "OpenFailureBox.h"
 #include "Ostrel64.CommonLib.h"
 #include "Ostrel64.Language.h"
 #include "OstrelCustomScheme.h"
@@ -176,7 +177,8 @@ void TAccountListForm::pop_OpenAuthUrlClick()
     if (MessageDlgCenter(OAuthStartText(), TMsgDlgType::mtInformation, mbOK | mbCancel) != mrOk)
         return;
     FAuthorizationStarted = true;
-    FCustomScheme.OpenUrl();
+    // The box may come long after the dialog has closed, so it holds on to nothing of the dialog.
+    FCustomScheme.OpenUrl([url = FCustomScheme.Url()](const QString& reason) { ShowAuthUrlOpenFailure(url, reason); });
 }
 
 void TAccountListForm::pop_CopyAuthUrlClick()

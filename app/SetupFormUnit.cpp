@@ -8,6 +8,7 @@
 #include "KeyboardAccess.h"
 #include "LinkCaption.h"
 #include "MessageDlgCenter.h"
+#include "OpenFailureBox.h"
 #include "Ostrel64.Language.h"
 #include "PatternFile.h"
 #include "ShellExecuteOpen.h"
@@ -121,7 +122,8 @@ void TSetupForm::SaveSettings()
 
 void TSetupForm::ProfileLinkLabelLinkClick()
 {
-    ShellExecuteOpen(ProfileFolder(), QString(), false, QStringLiteral("open"));
+    const QString folder = ProfileFolder();
+    ShellExecuteOpenReported(folder, [folder](const QString& reason) { ShowProfileFolderOpenFailure(folder, reason); });
 }
 
 bool ShowSetupDialog()

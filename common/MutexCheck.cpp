@@ -10,6 +10,10 @@
 
 namespace
 {
+// The running instance answers once its event loop has read the request; that loop may be held up for a while,
+// by connecting an account handed back just before, say, so the wait is as long as the one for a full queue.
+constexpr int AckWaitMs = TDdeClient::DefaultBusyWaitMs;
+
 TMutexCheck::TPlatform DefaultPlatform()
 {
     return {&RunningExecutablePath, &StartExecutable, &CommandLineParameters};
@@ -83,8 +87,14 @@ bool TMutexCheck::PostListDDE(const QString& ddeService, const QString& ddeTopic
                              .arg(TDdeClient::DefaultBusyWaitMs / 1000);
         return false;
     }
-    if (!client.Execute(request)) {
+    if (!client.Execute(request, AckWaitMs)) {
         FPostError = QStringLiteral("the request could not be written to the running instance");
+        return false;
+    }
+    // Written is not taken: a running instance that never reads it would lose the request without a word.
+    if (!client.Acknowledged()) {
+        FPostError =
+            QStringLiteral("the running instance did not confirm the request within %1 s").arg(AckWaitMs / 1000);
         return false;
     }
     return true;

@@ -24,13 +24,14 @@ public:
     bool PostParamDDE(const QString& ddeService, const QString& ddeTopic);
     // Hands the lines over. ddeService takes no part: any server of the topic is asked, again and again for a
     // while when its queue is full. When none listens, the executable is started once more without parameters
-    // and asked once more at once. True when the request was sent.
+    // and asked once more at once. True when the server confirmed the request.
     bool PostListDDE(const QString& ddeService, const QString& ddeTopic, const QStringList& postList);
     // Hands one line over.
     bool PostStringDDE(const QString& ddeService, const QString& ddeTopic, const QString& postStr);
     // Why the last hand-over did not reach a server that was there: its queue stayed full, the request could
-    // not be written, or it was too large. Empty when the request was sent, when there was nothing to send, or
-    // when no server listened at all (nobody waits for the parameters then; they are lost without a word).
+    // not be written, the server did not confirm it in time, or it was too large. Empty when the request was
+    // confirmed, when there was nothing to send, or when no server listened at all (nobody waits for the
+    // parameters then; they are lost without a word).
     const QString& PostError() const { return FPostError; }
 
     // What the check takes from the system; tests replace it so that nothing real is started.

@@ -21,10 +21,7 @@ constexpr qint64 EntryReadCap = 1024 * 1024;
 
 TOstrelCustomScheme::TPlatform DefaultPlatform()
 {
-    return {&RunningExecutablePath,
-            [](const QString& file, const QString& parameters, bool threaded, const QString& operation) {
-                return ShellExecuteOpen(file, parameters, threaded, operation);
-            }};
+    return {&RunningExecutablePath, {}};
 }
 
 std::mutex platformMutex;
@@ -125,9 +122,14 @@ QString TOstrelCustomScheme::DesktopEntryText(const QString& executablePath) con
         .arg(FCustomSchemeName, AsciiLower(FCustomSchemeName), DesktopExecArgument(executablePath), MimeType());
 }
 
-void TOstrelCustomScheme::OpenUrl() const
+void TOstrelCustomScheme::OpenUrl(const TShellOpenFailed& onFailed) const
 {
-    CurrentPlatform().ShellExecuteOpen(FUrl, QString(), true, QStringLiteral("open"));
+    const TShellOpenFailed report = onFailed ? onFailed : [](const QString&) {};
+    const auto standIn = CurrentPlatform().ShellExecuteOpen;
+    if (!standIn)
+        return ShellExecuteOpenReported(FUrl, report);
+    if (!standIn(FUrl, QString(), true, QStringLiteral("open")))
+        report(QStringLiteral("the desktop did not take it"));
 }
 
 bool TOstrelCustomScheme::RegSet()

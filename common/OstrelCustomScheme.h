@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShellExecuteOpen.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,8 +17,9 @@ public:
 
     const QString& Url() const { return FUrl; }
 
-    // Opens Url with the shell on a thread of its own; returns at once and reports nothing.
-    void OpenUrl() const;
+    // Opens Url in the default browser without waiting for it. When the opening fails, at once or once the
+    // desktop's opener has ended, onFailed (when set) is told why on the UI thread.
+    void OpenUrl(const TShellOpenFailed& onFailed = {}) const;
 
     // Writes the entry for the running executable and makes it the default handler; true when both were
     // written. A default-handler list that cannot be read or written raises EIniFileError.
@@ -41,7 +44,8 @@ public:
     struct TPlatform
     {
         std::function<QString()> ExecutablePath;
-        // Stands in for ShellExecuteOpen (file, parameters, threaded, operation).
+        // Stands in for ShellExecuteOpen (file, parameters, threaded, operation); False counts as a failed
+        // opening. Empty: the desktop's opener.
         std::function<bool(const QString&, const QString&, bool, const QString&)> ShellExecuteOpen;
     };
     static void SetPlatform(const TPlatform& platform);

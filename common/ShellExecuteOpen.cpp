@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include "DesktopOpener.h"
 #include "ThreadHandOff.h"
 
 #include <mutex>
@@ -30,6 +31,13 @@ QUrl urlOf(const QString& file)
         return url;
     }
     return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+}
+
+// What the opener is given: an address as it is, a file or folder as its absolute path. Neither starts with "-",
+// so the opener never takes it for an option of its own.
+QString openerTarget(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
 }
 
 // The desktop services belong to the UI thread; another thread hands the call over and waits for it.
@@ -57,15 +65,27 @@ bool isOpenVerb(const QString& operation)
     return operation.isEmpty() || operation.compare(QLatin1String("open"), Qt::CaseInsensitive) == 0;
 }
 
-bool openNow(const QString& file, const QString& params)
+// Starts the opening without waiting for its end: the empty text when it is under way, else why it is not.
+// ended hears how it ended, when that becomes known.
+QString startOpening(const QString& file, const QString& params, DesktopOpener::TEnded ended)
 {
     if (const auto hook = currentHook()) {
-        return hook(file, params);
+        return hook(file, params) ? QString() : QStringLiteral("the desktop did not take it");
     }
-    if (file.isEmpty() || !params.isEmpty()) {
-        return false;
+    if (file.isEmpty()) {
+        return QStringLiteral("there is nothing to open");
     }
-    return openOnUiThread(urlOf(file));
+    if (!params.isEmpty()) {
+        return QStringLiteral("the desktop's opener takes no parameters");
+    }
+    const QUrl url = urlOf(file);
+    const QString opener = DesktopOpener::Path();
+    // Without xdg-open the toolkit still knows a few browsers and desktops of its own, but not their outcome.
+    if (opener.isEmpty()) {
+        return openOnUiThread(url) ? QString()
+                                   : QStringLiteral("no program to open it was found (xdg-open is missing)");
+    }
+    return DesktopOpener::Start(opener, openerTarget(url), std::move(ended));
 }
 } // namespace
 
@@ -78,7 +98,19 @@ bool ShellExecuteOpen(const QString& file, const QString& params, bool threaded,
         TShellExecuteThread::Start(std::move(thread));
         return true;
     }
-    return isOpenVerb(operation) && openNow(file, params);
+    return isOpenVerb(operation) && startOpening(file, params, {}).isEmpty();
+}
+
+void ShellExecuteOpenReported(const QString& file, const TShellOpenFailed& onFailed)
+{
+    const QString failure = startOpening(file, QString(), [onFailed](const QString& laterFailure) {
+        if (!laterFailure.isEmpty()) {
+            onFailed(laterFailure);
+        }
+    });
+    if (!failure.isEmpty()) {
+        onFailed(failure);
+    }
 }
 
 void SetShellOpenHook(std::function<bool(const QString& file, const QString& params)> hook)

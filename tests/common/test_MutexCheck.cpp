@@ -1,4 +1,5 @@
 #include "DdeServerConversation.h"
+#include "DdeSocket.h"
 #include "Ostrel64.CommonClass.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SilentServer.h"
 #include "TestHelpers.h"
 
 #include <atomic>
@@ -134,6 +136,19 @@ TEST_F(MutexCheckTest, ARequestTooLargeForTheServerIsNotSent)
     EXPECT_FALSE(RunBeside([&] { return check.PostStringDDE(QString(), QStringLiteral("Tempril"), huge); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(FStarts, 0);
+}
+
+// A server that takes the request but never confirms it may have dropped it: the hand-over failed, and says so.
+TEST_F(MutexCheckTest, ARequestTheServerDoesNotConfirmIsAFailure)
+{
+    const TSilentServer server(DdeSocket::ServerPath(QStringLiteral("tempril"), QStringLiteral("Tempril")),
+                               TSilentServer::TMode::ReadsAndHangsUp);
+    ASSERT_TRUE(server.Listening());
+    TMutexCheck check;
+    EXPECT_FALSE(check.PostStringDDE(QString(), QStringLiteral("Tempril"), QStringLiteral("unconfirmed")));
+    EXPECT_EQ(check.PostError(), QStringLiteral("the running instance did not confirm the request within 10 s"));
+    EXPECT_EQ(server.Accepted(), 1);
     EXPECT_EQ(FStarts, 0);
 }
 

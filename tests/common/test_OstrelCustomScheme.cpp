@@ -36,6 +36,7 @@ class OstrelCustomSchemeTest : public ::testing::Test
 protected:
     QString FExePath = QStringLiteral("/opt/Tempril/bin/tempril");
     QList<TShellCall> FShellCalls;
+    bool FShellAnswer = true;
     TOstrelCustomScheme FScheme{QStringLiteral("Tempril"), QStringLiteral("https://relay.invalid/start")};
     const QString FHome = TestEnvironment::HomeDir();
     const QString FUserEntry = FHome + QStringLiteral("/data/applications/tempril.desktop");
@@ -52,7 +53,7 @@ protected:
             {[this] { return FExePath; },
              [this](const QString& file, const QString& parameters, bool threaded, const QString& operation) {
                  FShellCalls.append({file, parameters, operation, threaded});
-                 return true;
+                 return FShellAnswer;
              }});
     }
     void TearDown() override
@@ -83,6 +84,19 @@ TEST_F(OstrelCustomSchemeTest, OpensItsPageOnAThreadOfTheShell)
     EXPECT_EQ(FShellCalls[0].Parameters, QString());
     EXPECT_EQ(FShellCalls[0].Operation, QStringLiteral("open"));
     EXPECT_TRUE(FShellCalls[0].Threaded);
+}
+
+TEST_F(OstrelCustomSchemeTest, APageTheShellDoesNotTakeIsReportedWhenAsked)
+{
+    FShellAnswer = false;
+    QStringList reasons;
+    FScheme.OpenUrl([&reasons](const QString& reason) { reasons << reason; });
+    FScheme.OpenUrl();
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("the desktop did not take it")});
+    EXPECT_EQ(FShellCalls.size(), 2);
+    FShellAnswer = true;
+    FScheme.OpenUrl([&reasons](const QString& reason) { reasons << reason; });
+    EXPECT_EQ(reasons.size(), 1);
 }
 
 TEST_F(OstrelCustomSchemeTest, RegistersTheRunningExecutableAsTheDesktopsDefaultHandler)
@@ -193,8 +207,9 @@ TEST_F(OstrelCustomSchemeTest, ADefaultWhoseEntryIsGoneIsErasedAndOneWhoseEntryE
     ASSERT_TRUE(QFile::remove(FUserEntry));
     EXPECT_FALSE(FScheme.RegErase());
     EXPECT_TRUE(FScheme.EraseDanglingDefault());
-    EXPECT_EQ(Content(FDefaults),
-              QByteArray("[Default Applications]\ntext/html=browser.desktop\nx-scheme-handler/tempril=other.desktop;\n"));
+    EXPECT_EQ(
+        Content(FDefaults),
+        QByteArray("[Default Applications]\ntext/html=browser.desktop\nx-scheme-handler/tempril=other.desktop;\n"));
     EXPECT_FALSE(FScheme.EraseDanglingDefault()) << "nothing of ours is left";
 
     // An installed entry of the same name still exists: the default is live and stays.

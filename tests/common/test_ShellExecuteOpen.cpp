@@ -1,5 +1,9 @@
 #include "ShellExecuteOpen.h"
 
+#include "FakeOpener.h"
+#include "TestHelpers.h"
+
+#include <QDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -81,4 +85,50 @@ TEST(ShellExecuteOpenDesktop, ParametersCannotReachADefaultHandler)
 {
     EXPECT_FALSE(ShellExecuteOpen(QStringLiteral("/bin/true"), QStringLiteral("--flag")));
     EXPECT_FALSE(ShellExecuteOpen(QString()));
+}
+
+TEST(ShellExecuteOpenDesktop, AFailingOpenerIsReportedWithWhatItWasGiven)
+{
+    struct Case
+    {
+        QString file;
+        QString given;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://relay.example.test/start?x=1"),
+         QStringLiteral("https://relay.example.test/start?x=1")},
+        // A folder goes as its absolute path, never as something the opener could take for an option.
+        {QStringLiteral("-folder"), QDir::current().absoluteFilePath(QStringLiteral("-folder"))},
+    };
+    for (const Case& c : cases) {
+        TFakeOpener opener(3);
+        QStringList reasons;
+        ShellExecuteOpenReported(c.file, [&reasons](const QString& reason) { reasons << reason; });
+        ASSERT_TRUE(WaitUntil([&] { return !reasons.isEmpty(); }, 10000));
+        EXPECT_EQ(reasons,
+                  QStringList{QStringLiteral("xdg-open ended with exit status 3: a program it needs was not found")});
+        EXPECT_EQ(opener.Arguments(), QStringList{c.given});
+    }
+}
+
+TEST(ShellExecuteOpenDesktop, AnOpenerThatSucceedsIsNotReported)
+{
+    TFakeOpener opener(0);
+    QStringList reasons;
+    ShellExecuteOpenReported(QStringLiteral("/tmp"), [&reasons](const QString& reason) { reasons << reason; });
+    // Its end has been taken in once its process is gone.
+    ASSERT_TRUE(WaitUntil([&] { return opener.Reaped(); }, 10000));
+    EXPECT_EQ(reasons, QStringList());
+}
+
+TEST_F(ShellExecuteOpenTest, AnOpeningTheDesktopRefusesIsReportedAtOnce)
+{
+    FAnswer = false;
+    QStringList reasons;
+    ShellExecuteOpenReported(QStringLiteral("/tmp/x"), [&reasons](const QString& reason) { reasons << reason; });
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("the desktop did not take it")});
+    FAnswer = true;
+    ShellExecuteOpenReported(QStringLiteral("/tmp/y"), [&reasons](const QString& reason) { reasons << reason; });
+    EXPECT_EQ(reasons.size(), 1);
+    EXPECT_EQ(FCalls.size(), 2u);
 }

@@ -4,6 +4,7 @@
 #include "NamedMutex.h"
 #include "ProcessLock.h"
 #include "RuDuduzuUtils.h"
+#include "SilentServer.h"
 #include "TestEnvironment.h"
 #include "VersionText.h"
 
@@ -315,6 +316,30 @@ TEST_F(EndToEndTest, AMessengerThatCannotGetThroughSaysSoAndFails)
     const QString said = QString::fromLocal8Bit(messenger.readAllStandardError());
     EXPECT_TRUE(said.contains(QStringLiteral("could not be handed to the running Tempril"))) << said.toStdString();
     EXPECT_FALSE(said.contains(service.Values[QStringLiteral("token")])) << "the token is never shown";
+}
+
+// A running tool that takes the connection and the request but never reads it (its event loop held up for good):
+// the shipped messenger cannot know that its parameters arrived, says so after a bounded wait and fails.
+TEST_F(EndToEndTest, AMessengerWhoseRequestIsNeverConfirmedSaysSoAndFails)
+{
+    const QString executable = QFileInfo(Shipped).canonicalFilePath();
+    TProcessLock tool;
+    ASSERT_EQ(tool.TryLock(NamedMutexPath(QString(executable).replace(QLatin1Char('/'), QLatin1Char('_')))),
+              TProcessLock::TState::Held);
+    const TSilentServer silent(DdeSocket::ServerPath(QStringLiteral("tempril"), QStringLiteral("Tempril")),
+                               TSilentServer::TMode::NeverReads);
+    ASSERT_TRUE(silent.Listening());
+
+    QProcess messenger;
+    messenger.setProcessEnvironment(env);
+    messenger.start(executable, {service.HandBack()});
+    ASSERT_TRUE(messenger.waitForFinished(30000));
+    EXPECT_EQ(messenger.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(messenger.exitCode(), 1);
+    EXPECT_EQ(silent.Accepted(), 1);
+    const QString said = QString::fromLocal8Bit(messenger.readAllStandardError());
+    EXPECT_EQ(said, QStringLiteral("Tempril: the parameters could not be handed to the running Tempril: the running "
+                                   "instance did not confirm the request within 10 s\n"));
 }
 
 // What a process of the same user may put beside the executable in place of the profile files' seeds: FIFOs,

@@ -1,0 +1,67 @@
+#include "DesktopOpener.h"
+
+#include "FakeOpener.h"
+#include "TestHelpers.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/wait.h>
+
+TEST(DesktopOpener, TheEndTellsTheExitStatusAndWhatTheOpenerMeansByIt)
+{
+    struct Case
+    {
+        int waitStatus;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {W_EXITCODE(0, 0), ""},
+        {W_EXITCODE(1, 0), "xdg-open ended with exit status 1: its command line was not understood"},
+        {W_EXITCODE(2, 0), "xdg-open ended with exit status 2: the file does not exist"},
+        {W_EXITCODE(3, 0), "xdg-open ended with exit status 3: a program it needs was not found"},
+        {W_EXITCODE(4, 0), "xdg-open ended with exit status 4: the opening failed"},
+        {W_EXITCODE(5, 0), "xdg-open ended with exit status 5"},
+        {W_EXITCODE(0, SIGTERM), "xdg-open was ended by signal 15"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), c.waitStatus).toStdString(), c.failure);
+}
+
+// The opener is started and left running: its end, whenever it comes, arrives through the event loop.
+TEST(DesktopOpener, StartsWithoutWaitingAndTellsTheEndThroughTheEventLoop)
+{
+    for (const int status : {3, 0}) {
+        TFakeOpener opener(status, true);
+        std::optional<QString> told;
+        EXPECT_EQ(DesktopOpener::Start(opener.Program(), QStringLiteral("https://example.test/a b?c=d"),
+                                       [&told](const QString& failure) { told = failure; }),
+                  QString());
+        ASSERT_TRUE(WaitUntil([&] { return opener.Ran(); }));
+        EXPECT_EQ(opener.Arguments(), QStringList{QStringLiteral("https://example.test/a b?c=d")});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(told.has_value()) << "the opener still runs";
+        opener.Release();
+        ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }, 10000));
+        EXPECT_EQ(*told, DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), W_EXITCODE(status, 0)));
+    }
+}
+
+TEST(DesktopOpener, AProgramThatCannotBeStartedSaysWhyAtOnce)
+{
+    bool told = false;
+    EXPECT_EQ(DesktopOpener::Start(QStringLiteral("/nonexistent/xdg-open"), QStringLiteral("/tmp"),
+                                   [&told](const QString&) { told = true; }),
+              QStringLiteral("xdg-open could not be started: No such file or directory"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(told);
+}
+
+TEST(DesktopOpener, IsLookedUpOnThePath)
+{
+    const TFakeOpener opener(0);
+    EXPECT_EQ(DesktopOpener::Path(), opener.Program());
+}
