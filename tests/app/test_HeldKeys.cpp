@@ -36,6 +36,9 @@ const Qt::Key PressKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
 void SendKey(bool press, Qt::Key key, bool autoRepeat)
 {
     QWindow* window = QGuiApplication::focusWindow();
+    // A release may come while the window that had the keyboard has just gone and no other has it yet.
+    if (!window && !press)
+        return;
     ASSERT_NE(window, nullptr) << "no window has the keyboard";
     // The keypad's Enter comes with the keypad's modifier, and a blank or a line break with its text.
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
@@ -52,6 +55,22 @@ void SendRepeats(Qt::Key key)
     }
 }
 
+QMessageBox* ShownBox()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
+}
+
+// The box that has just come up, once it has the keyboard as the desktop gives it.
+QMessageBox* ActiveBox()
+{
+    QMessageBox* box = ShownBox();
+    if (!box)
+        return nullptr;
+    QApplication::setActiveWindow(box);
+    return QTest::qWaitForWindowActive(box) ? box : nullptr;
+}
+
 // Holds the key down as a keyboard does: a press, its auto-repeats, then the release. The repeats come from the
 // event loop, so that they reach a box that the first press brings up and runs as well; whileUp runs from there
 // too once the key is up, and must end any such box.
@@ -59,6 +78,8 @@ void HoldKey(Qt::Key key, const std::function<void()>& whileUp = {})
 {
     bool done = false;
     QTimer::singleShot(0, qApp, [&] {
+        // A box that the first press brought up has the keyboard as soon as the desktop gives it.
+        ActiveBox();
         SendRepeats(key);
         SendKey(false, key, false);
         if (whileUp)
@@ -70,12 +91,6 @@ void HoldKey(Qt::Key key, const std::function<void()>& whileUp = {})
     while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(done) << "the key was never released";
-}
-
-QMessageBox* ShownBox()
-{
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box && box->isVisible() ? box : nullptr;
 }
 
 // The account of user 123 as the store and the main window's list hold it; it is not connected.
@@ -158,10 +173,13 @@ TEST_F(AccountsHeldKeysTest, AFirstPressStillAnswersTheQuestion)
     FocusOn(Dialog.get(), EraseButton);
     bool asked = false;
     QTimer::singleShot(0, qApp, [&] {
-        asked = ShownBox() != nullptr;
+        asked = ActiveBox() != nullptr;
         // Yes is the question's default button.
         SendKey(true, Qt::Key_Return, false);
         SendKey(false, Qt::Key_Return, false);
+        // Ends the question should the key not have.
+        if (QMessageBox* box = ShownBox())
+            box->button(QMessageBox::No)->click();
     });
     EraseButton->click();
     EXPECT_TRUE(asked);
@@ -175,11 +193,7 @@ TEST_F(HeldKeysTest, ABoxIgnoresTheRepeatsOfAKeyHeldBeforeItCameUp)
         SCOPED_TRACE(key);
         bool shownThroughout = false;
         QTimer::singleShot(0, qApp, [&] {
-            // Shown with no other window of the tool active, the box gets the keyboard once the desktop gives it.
-            QMessageBox* shown = ShownBox();
-            ASSERT_NE(shown, nullptr);
-            QApplication::setActiveWindow(shown);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+            ASSERT_NE(ActiveBox(), nullptr);
             SendRepeats(key);
             shownThroughout = ShownBox() != nullptr;
             SendKey(false, key, false);
