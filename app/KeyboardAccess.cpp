@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -37,14 +38,13 @@ bool IsMenuRequest(const QEvent* event)
     return key->key() == Qt::Key_Menu || (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
 }
 
-// An auto-repeat of a key that presses buttons, or picks menu items, where it is not typed.
-bool IsHeldPressKey(const QEvent* event)
+// A key that presses buttons, or picks menu items, where it is not typed.
+bool IsPressKey(const QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    const int code = key->key();
-    return key->isAutoRepeat() && (code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Space);
+    const int code = static_cast<const QKeyEvent*>(event)->key();
+    return code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Space;
 }
 
 // True when the widget types the key into an editable text: a blank into any, a line break only into one that
@@ -120,12 +120,33 @@ THeldKeyFilter::~THeldKeyFilter()
 
 bool THeldKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    // A key event travels from the focus widget up through its parents until one takes it; the window it goes
-    // to first is no widget and passes it on. Taken here, it goes no further.
-    if (!watched->isWidgetType() || !IsHeldPressKey(event))
+    if (!IsPressKey(event))
         return false;
-    if (TypesKey(watched, static_cast<const QKeyEvent*>(event)->key()))
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // The keyboard's events come to their window first, once each, and go on from there to its focus widget.
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        if (!IsRepeat(*key) || TypesKey(window->focusObject(), key->key()))
+            return false;
+        event->accept();
+        return true;
+    }
+    // Sent to a widget directly, or passed on by a text box to its parents, an event tells a repeat itself. Taken
+    // here, it goes no further up.
+    if (!watched->isWidgetType() || key->type() != QEvent::KeyPress || !key->isAutoRepeat() ||
+        TypesKey(watched, key->key()))
         return false;
     event->accept();
     return true;
+}
+
+bool THeldKeyFilter::IsRepeat(const QKeyEvent& key)
+{
+    // A held key repeats as a release and a press at the same moment. The X11 platform marks such a press only
+    // when it has the press at hand as it reads the release, which a busy desktop often misses; no hand lifts a
+    // key and strikes it again within the same millisecond.
+    const bool sameMoment = FLastWasRelease && FLastKey == key.key() && FLastTime == key.timestamp() && FLastTime != 0;
+    FLastKey = key.key();
+    FLastWasRelease = key.type() == QEvent::KeyRelease;
+    FLastTime = key.timestamp();
+    return !FLastWasRelease && (key.isAutoRepeat() || sameMoment);
 }

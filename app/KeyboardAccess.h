@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 class QToolButton;
 class QWidget;
 
@@ -24,6 +26,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Tells whether a key event that has come to a window is a press repeated by a held key, and remembers it.
+    bool IsRepeat(const QKeyEvent& key);
+
+    // The last key event that came to a window: the key, whether it went up, and its time.
+    int FLastKey = 0;
+    bool FLastWasRelease = false;
+    quint64 FLastTime = 0;
 };
 // The button's drop-down menu opens by Alt+Down and by the menu key while the button has the focus.
 void OpenMenuFromKeyboard(QToolButton* button);
