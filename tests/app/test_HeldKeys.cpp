@@ -32,8 +32,24 @@ constexpr int Repeats = 8;
 // The keys that press a focused button.
 const Qt::Key PressKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
 
+// How the desktop tells a repeat of a held key: Qt marks it as a repeat, or the X11 platform, missing that, hands it
+// on unmarked as a release and a press at the same moment.
+enum class TRepeatMark
+{
+    Marked,
+    SameMoment,
+};
+const TRepeatMark RepeatMarks[] = {TRepeatMark::Marked, TRepeatMark::SameMoment};
+
+// The keyboard's clock, in milliseconds: each key action happens at a later moment than the one before.
+quint64 KeyboardClock = 1000;
+quint64 NextMoment()
+{
+    return KeyboardClock += 25;
+}
+
 // One key going down or up, as the keyboard hands it to the window that has the focus at this moment.
-void SendKey(bool press, Qt::Key key, bool autoRepeat)
+void SendKey(bool press, Qt::Key key, bool autoRepeat = false, quint64 moment = NextMoment())
 {
     QWindow* window = QGuiApplication::focusWindow();
     // A release may come while the window that had the keyboard has just gone and no other has it yet.
@@ -43,15 +59,19 @@ void SendKey(bool press, Qt::Key key, bool autoRepeat)
     // The keypad's Enter comes with the keypad's modifier, and a blank or a line break with its text.
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    QTest::simulateEvent(window, press, key, modifiers, text, autoRepeat);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+    event.setTimestamp(moment);
+    QCoreApplication::sendEvent(window, &event);
+    QCoreApplication::processEvents();
 }
 
-// Auto-repeats of a key that went down before: pairs of repeated release and press, as the keyboard sends them.
-void SendRepeats(Qt::Key key)
+// Auto-repeats of a key that went down before: pairs of a release and a press, as the keyboard sends them.
+void SendRepeats(Qt::Key key, TRepeatMark mark)
 {
     for (int repeat = 0; repeat < Repeats; ++repeat) {
-        SendKey(false, key, true);
-        SendKey(true, key, true);
+        const quint64 moment = NextMoment();
+        SendKey(false, key, mark == TRepeatMark::Marked, moment);
+        SendKey(true, key, mark == TRepeatMark::Marked, moment);
     }
 }
 
@@ -74,19 +94,19 @@ QMessageBox* ActiveBox()
 // Holds the key down as a keyboard does: a press, its auto-repeats, then the release. The repeats come from the
 // event loop, so that they reach a box that the first press brings up and runs as well; whileUp runs from there
 // too once the key is up, and must end any such box.
-void HoldKey(Qt::Key key, const std::function<void()>& whileUp = {})
+void HoldKey(Qt::Key key, TRepeatMark mark, const std::function<void()>& whileUp = {})
 {
     bool done = false;
     QTimer::singleShot(0, qApp, [&] {
         // A box that the first press brought up has the keyboard as soon as the desktop gives it.
         ActiveBox();
-        SendRepeats(key);
-        SendKey(false, key, false);
+        SendRepeats(key, mark);
+        SendKey(false, key);
         if (whileUp)
             whileUp();
         done = true;
     });
-    SendKey(true, key, false);
+    SendKey(true, key);
     const QDeadlineTimer deadline(20000);
     while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -149,22 +169,24 @@ protected:
 
 TEST_F(AccountsHeldKeysTest, HeldEnterOnEraseAsksOnceAndLeavesTheQuestionToTheUser)
 {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        SCOPED_TRACE(key);
-        FocusOn(Dialog.get(), EraseButton);
-        QString asked;
-        HoldKey(key, [&] {
-            QMessageBox* box = ShownBox();
-            ASSERT_NE(box, nullptr) << "the question went unseen";
-            asked = box->text();
+    for (TRepeatMark mark : RepeatMarks) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::to_string(key) + " " + std::to_string(static_cast<int>(mark)));
+            FocusOn(Dialog.get(), EraseButton);
+            QString asked;
+            HoldKey(key, mark, [&] {
+                QMessageBox* box = ShownBox();
+                ASSERT_NE(box, nullptr) << "the question went unseen";
+                asked = box->text();
+                EXPECT_EQ(FinderList->Count(), 1);
+                EXPECT_TRUE(Dialog->isVisible());
+                box->button(QMessageBox::No)->click();
+            });
+            EXPECT_EQ(asked.toStdString(), OAuthReleaseText().toStdString());
             EXPECT_EQ(FinderList->Count(), 1);
+            EXPECT_TRUE(AccountStoreHolds("123"));
             EXPECT_TRUE(Dialog->isVisible());
-            box->button(QMessageBox::No)->click();
-        });
-        EXPECT_EQ(asked.toStdString(), OAuthReleaseText().toStdString());
-        EXPECT_EQ(FinderList->Count(), 1);
-        EXPECT_TRUE(AccountStoreHolds("123"));
-        EXPECT_TRUE(Dialog->isVisible());
+        }
     }
 }
 
@@ -175,8 +197,8 @@ TEST_F(AccountsHeldKeysTest, AFirstPressStillAnswersTheQuestion)
     QTimer::singleShot(0, qApp, [&] {
         asked = ActiveBox() != nullptr;
         // Yes is the question's default button.
-        SendKey(true, Qt::Key_Return, false);
-        SendKey(false, Qt::Key_Return, false);
+        SendKey(true, Qt::Key_Return);
+        SendKey(false, Qt::Key_Return);
         // Ends the question should the key not have.
         if (QMessageBox* box = ShownBox())
             box->button(QMessageBox::No)->click();
@@ -189,20 +211,22 @@ TEST_F(AccountsHeldKeysTest, AFirstPressStillAnswersTheQuestion)
 
 TEST_F(HeldKeysTest, ABoxIgnoresTheRepeatsOfAKeyHeldBeforeItCameUp)
 {
-    for (Qt::Key key : PressKeys) {
-        SCOPED_TRACE(key);
-        bool shownThroughout = false;
-        QTimer::singleShot(0, qApp, [&] {
-            ASSERT_NE(ActiveBox(), nullptr);
-            SendRepeats(key);
-            shownThroughout = ShownBox() != nullptr;
-            SendKey(false, key, false);
-            QMessageBox* box = ShownBox();
-            if (box)
-                box->button(QMessageBox::No)->click();
-        });
-        EXPECT_EQ(MessageDlgCenter(QStringLiteral("Go on?"), TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
-        EXPECT_TRUE(shownThroughout);
+    for (TRepeatMark mark : RepeatMarks) {
+        for (Qt::Key key : PressKeys) {
+            SCOPED_TRACE(std::to_string(key) + " " + std::to_string(static_cast<int>(mark)));
+            bool shownThroughout = false;
+            QTimer::singleShot(0, qApp, [&] {
+                ASSERT_NE(ActiveBox(), nullptr);
+                SendRepeats(key, mark);
+                shownThroughout = ShownBox() != nullptr;
+                SendKey(false, key);
+                QMessageBox* box = ShownBox();
+                if (box)
+                    box->button(QMessageBox::No)->click();
+            });
+            EXPECT_EQ(MessageDlgCenter(QStringLiteral("Go on?"), TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
+            EXPECT_TRUE(shownThroughout);
+        }
     }
 }
 
@@ -256,19 +280,21 @@ protected:
 
 TEST_F(MainWindowHeldKeysTest, HeldEnterOpensTheNoteOnceAndSavesNothing)
 {
-    for (const char* start : {"PasteOpenButton", "GuidEdit"}) {
-        SCOPED_TRACE(start);
-        FocusOn(Form.get(), Form->findChild<QWidget*>(QLatin1String(start)));
-        const int fetchesBefore = NoteFetches();
-        HoldKey(Qt::Key_Return);
-        ProcessDeletes();
-        const QList<TSetTimestampForm*> windows = OpenWindows();
-        ASSERT_EQ(windows.size(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(windows.front()->NoteGuid(), QString::fromStdString(FSeeded.NoteGuid));
-        EXPECT_FALSE(FService.LastUpdatedNote()) << "the note was saved";
-        EXPECT_EQ(NoteFetches() - fetchesBefore, 1);
-        delete windows.front();
-        ProcessDeletes();
+    for (TRepeatMark mark : RepeatMarks) {
+        for (const char* start : {"PasteOpenButton", "GuidEdit"}) {
+            SCOPED_TRACE(std::string(start) + " " + std::to_string(static_cast<int>(mark)));
+            FocusOn(Form.get(), Form->findChild<QWidget*>(QLatin1String(start)));
+            const int fetchesBefore = NoteFetches();
+            HoldKey(Qt::Key_Return, mark);
+            ProcessDeletes();
+            const QList<TSetTimestampForm*> windows = OpenWindows();
+            ASSERT_EQ(windows.size(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(windows.front()->NoteGuid(), QString::fromStdString(FSeeded.NoteGuid));
+            EXPECT_FALSE(FService.LastUpdatedNote()) << "the note was saved";
+            EXPECT_EQ(NoteFetches() - fetchesBefore, 1);
+            delete windows.front();
+            ProcessDeletes();
+        }
     }
 }
 
@@ -293,16 +319,19 @@ TEST_F(NoteWindowHeldKeysTest, RepeatsOfAKeyHeldElsewhereNeitherSaveNorClose)
     // Enter on any of these reaches the window's default button, Save.
     for (const char* name : {"CreateDatePicker", "UpdatedNullCheckBox", "RecognitionDateListView", "SaveButton"}) {
         for (Qt::Key key : PressKeys) {
-            SCOPED_TRACE(std::string(name) + " " + std::to_string(key));
-            const QPointer<TSetTimestampForm> window = Open(QString::fromStdString(FSeeded.NoteGuid));
-            ASSERT_TRUE(window);
-            FocusOn(window, TFormControls(window).Find<QWidget>(name));
-            SendRepeats(key);
-            SendKey(false, key, false);
-            ProcessDeletes();
-            ASSERT_TRUE(window) << "the window closed";
-            EXPECT_FALSE(FService.LastUpdatedNote()) << "the note was saved";
-            delete window.data();
+            for (TRepeatMark mark : RepeatMarks) {
+                SCOPED_TRACE(std::string(name) + " " + std::to_string(key) + " " +
+                             std::to_string(static_cast<int>(mark)));
+                const QPointer<TSetTimestampForm> window = Open(QString::fromStdString(FSeeded.NoteGuid));
+                ASSERT_TRUE(window);
+                FocusOn(window, TFormControls(window).Find<QWidget>(name));
+                SendRepeats(key, mark);
+                SendKey(false, key);
+                ProcessDeletes();
+                ASSERT_TRUE(window) << "the window closed";
+                EXPECT_FALSE(FService.LastUpdatedNote()) << "the note was saved";
+                delete window.data();
+            }
         }
     }
 }
@@ -312,7 +341,7 @@ TEST_F(NoteWindowHeldKeysTest, AFirstEnterStillSaves)
     const QPointer<TSetTimestampForm> window = Open(QString::fromStdString(FSeeded.NoteGuid));
     ASSERT_TRUE(window);
     FocusOn(window, TFormControls(window).CreateDatePicker);
-    SendKey(true, Qt::Key_Return, false);
+    SendKey(true, Qt::Key_Return);
     ProcessDeletes();
     EXPECT_FALSE(window) << "the window stayed open";
     EXPECT_TRUE(FService.LastUpdatedNote());
@@ -330,7 +359,7 @@ TEST_F(NoteWindowHeldKeysTest, HeldEnterPressesAFocusedButtonOnce)
         QPushButton* button = TFormControls(window).SetCreateDateButton;
         const QSignalSpy clicks(button, &QPushButton::clicked);
         FocusOn(window, button);
-        HoldKey(Qt::Key_Return);
+        HoldKey(Qt::Key_Return, TRepeatMark::Marked);
         EXPECT_EQ(clicks.count(), 1);
         ASSERT_TRUE(window);
         EXPECT_FALSE(FService.LastUpdatedNote());
@@ -354,19 +383,22 @@ TEST_F(HeldKeysTest, HeldKeysStillTypeIntoTextBoxes)
         {"RegExpDateMemo", Qt::Key_Space, blanks},
         {"GuidEdit", Qt::Key_Space, blanks},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.key));
-        TSetupForm setup;
-        TGuidInputForm main;
-        QWidget* window = c.control == std::string("GuidEdit") ? static_cast<QWidget*>(&main) : &setup;
-        if (window == &setup)
-            setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
-        auto* control = window->findChild<QWidget*>(QLatin1String(c.control));
-        FocusOn(window, control);
-        HoldKey(c.key);
-        const QString text = window == &setup ? static_cast<QPlainTextEdit*>(control)->toPlainText()
-                                              : static_cast<QLineEdit*>(control)->text();
-        EXPECT_EQ(text.toStdString(), c.typed.toStdString());
-        EXPECT_TRUE(window->isVisible());
+    for (TRepeatMark mark : RepeatMarks) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.key) + " " +
+                         std::to_string(static_cast<int>(mark)));
+            TSetupForm setup;
+            TGuidInputForm main;
+            QWidget* window = c.control == std::string("GuidEdit") ? static_cast<QWidget*>(&main) : &setup;
+            if (window == &setup)
+                setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
+            auto* control = window->findChild<QWidget*>(QLatin1String(c.control));
+            FocusOn(window, control);
+            HoldKey(c.key, mark);
+            const QString text = window == &setup ? static_cast<QPlainTextEdit*>(control)->toPlainText()
+                                                  : static_cast<QLineEdit*>(control)->text();
+            EXPECT_EQ(text.toStdString(), c.typed.toStdString());
+            EXPECT_TRUE(window->isVisible());
+        }
     }
 }
