@@ -152,7 +152,15 @@ protected:
     void SetUp() override
     {
         HeldKeysTest::SetUp();
+        OpenWithAccount();
+    }
+
+    // The dialog, open on the stored account's row.
+    void OpenWithAccount()
+    {
         FinderList->Add(StoredAccount());
+        // One dialog at a time: each serves the hand-backs while it lives.
+        Dialog.reset();
         Dialog = std::make_unique<TAccountListForm>(FinderList, Scheme);
         Dialog->show();
         auto* view = Dialog->findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
@@ -190,23 +198,31 @@ TEST_F(AccountsHeldKeysTest, HeldEnterOnEraseAsksOnceAndLeavesTheQuestionToTheUs
     }
 }
 
-TEST_F(AccountsHeldKeysTest, AFirstPressStillAnswersTheQuestion)
+TEST_F(AccountsHeldKeysTest, KeysStruckOneAfterTheOtherEachAct)
 {
-    FocusOn(Dialog.get(), EraseButton);
-    bool asked = false;
-    QTimer::singleShot(0, qApp, [&] {
-        asked = ActiveBox() != nullptr;
-        // Yes is the question's default button.
-        SendKey(true, Qt::Key_Return);
-        SendKey(false, Qt::Key_Return);
-        // Ends the question should the key not have.
-        if (QMessageBox* box = ShownBox())
-            box->button(QMessageBox::No)->click();
-    });
-    EraseButton->click();
-    EXPECT_TRUE(asked);
-    EXPECT_EQ(FinderList->Count(), 0);
-    EXPECT_FALSE(AccountStoreHolds("123"));
+    // Enter on Erase, then Enter again once the question is up: Yes, its default, erases the account. Events
+    // that carry no time at all are no repeats either.
+    for (bool timed : {true, false}) {
+        SCOPED_TRACE(timed);
+        Filter.emplace();
+        FocusOn(Dialog.get(), EraseButton);
+        const auto strike = [timed](bool press) { SendKey(press, Qt::Key_Return, false, timed ? NextMoment() : 0); };
+        bool asked = false;
+        QTimer::singleShot(0, qApp, [&] {
+            asked = ActiveBox() != nullptr;
+            strike(false);
+            strike(true);
+            strike(false);
+            // Ends the question should the key not have.
+            if (QMessageBox* box = ShownBox())
+                box->button(QMessageBox::No)->click();
+        });
+        strike(true);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(FinderList->Count(), 0);
+        EXPECT_FALSE(AccountStoreHolds("123"));
+        OpenWithAccount();
+    }
 }
 
 TEST_F(HeldKeysTest, ABoxIgnoresTheRepeatsOfAKeyHeldBeforeItCameUp)
