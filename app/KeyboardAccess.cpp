@@ -1,10 +1,16 @@
 #include "KeyboardAccess.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -32,6 +38,32 @@ bool IsMenuRequest(const QEvent* event)
     return key->key() == Qt::Key_Menu || (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
 }
 
+// A key that presses buttons, or picks menu items, where it is not typed.
+bool IsPressKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const int code = static_cast<const QKeyEvent*>(event)->key();
+    return code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Space;
+}
+
+// True when the widget types the key into an editable text: a blank into any, a line break only into one that
+// holds several lines (a one-line edit hands Enter on to its window's default button).
+bool TypesKey(const QObject* widget, int code)
+{
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (code != Qt::Key_Space)
+        return false;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* box = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !box->isReadOnly();
+    return false;
+}
+
 // Hands the events of the widgets it watches to a handler, which tells whether it took the event.
 class TEventHandler : public QObject
 {
@@ -55,7 +87,7 @@ void PressFocusedButtonsOnEnter(QWidget* window)
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (!button || !IsEnter(event))
             return false;
-        if (button->isEnabled())
+        if (button->isEnabled() && !static_cast<const QKeyEvent*>(event)->isAutoRepeat())
             button->click();
         return true;
     });
@@ -73,4 +105,48 @@ void OpenMenuFromKeyboard(QToolButton* button)
         button->showMenu();
         return true;
     }));
+}
+
+THeldKeyFilter::THeldKeyFilter()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+THeldKeyFilter::~THeldKeyFilter()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool THeldKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!IsPressKey(event))
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // The keyboard's events come to their window first, once each, and go on from there to its focus widget.
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        if (!IsRepeat(*key) || TypesKey(window->focusObject(), key->key()))
+            return false;
+        event->accept();
+        return true;
+    }
+    // Sent to a widget directly, or passed on by a text box to its parents, an event tells a repeat itself. Taken
+    // here, it goes no further up.
+    if (!watched->isWidgetType() || key->type() != QEvent::KeyPress || !key->isAutoRepeat() ||
+        TypesKey(watched, key->key()))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool THeldKeyFilter::IsRepeat(const QKeyEvent& key)
+{
+    // A held key repeats as a release and a press at the same moment. The X11 platform marks such a press only
+    // when it has the press at hand as it reads the release, which a busy desktop often misses; no hand lifts a
+    // key and strikes it again within the same millisecond.
+    const bool sameMoment = FLastWasRelease && FLastKey == key.key() && FLastTime == key.timestamp() && FLastTime != 0;
+    FLastKey = key.key();
+    FLastWasRelease = key.type() == QEvent::KeyRelease;
+    FLastTime = key.timestamp();
+    return !FLastWasRelease && (key.isAutoRepeat() || sameMoment);
 }

@@ -4,6 +4,7 @@
 #include "DeferredIconStyle.h"
 #include "ExitDeadline.h"
 #include "GuidInputFormUnit.h"
+#include "KeyboardAccess.h"
 #include "Ostrel64.CommonClass.h"
 
 #include <QApplication>
@@ -76,6 +77,9 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
     QApplication::setStyle(new TDeferredIconStyle(QApplication::style()->name()));
     // Every window without an icon of its own shows the application's.
     QApplication::setWindowIcon(TemprilWindowIcon());
+    // A key held down would otherwise press the button under the focus again at each repeat, and answer with
+    // its default button any box that the first press brought up, unseen.
+    const THeldKeyFilter heldKeys;
     TGuidInputForm form;
     form.show();
     if (windowShown)
