@@ -20,6 +20,7 @@
 namespace
 {
 const QString UserId = QStringLiteral("12345");
+const QString ExpiredUserId = QStringLiteral("23456");
 const QString NoteLink = QStringLiteral("evernote:///view/12345/s1/0c1a2b3c-4d5e-6f70-8192-a3b4c5d6e7f8/");
 
 struct LibraryCase
@@ -50,13 +51,23 @@ bool WaitUntil(const std::function<bool()>& done)
     return true;
 }
 
-// A token of the user that expires in a day.
-QString ValidToken()
+// A token of the user that expires that many hours from now (a negative count: expired).
+QString Token(int hours)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     return QStringLiteral("S=s1:U=3039:E=%1:C=%2:P=1cd:A=tempril-test:V=2:H=0123456789abcdef0123456789abcdef")
-        .arg(now + 24 * 3600 * 1000, 0, 16)
-        .arg(now - 1000, 0, 16);
+        .arg(now + qint64{hours} * 3600 * 1000, 0, 16)
+        .arg(now - 48 * 3600 * 1000, 0, 16);
+}
+
+// Stores an account whose note store is a port of this machine that takes no connection: were libcurl there,
+// connecting would fail as a refused authorization does.
+void Store(const QString& userId, int hours)
+{
+    StoreAccount(userId, TEvernoteOAuthResultAnalysis(
+                             QStringLiteral("oauth_token=") + Token(hours) +
+                             QStringLiteral("&edam_noteStoreUrl=https://127.0.0.1:1/shard/s1/notestore&edam_userId=") +
+                             userId + QStringLiteral("&edam_shard=s1")));
 }
 
 // The tool's entry routine with the library of the case broken in its folder of libraries.
@@ -66,12 +77,8 @@ protected:
     void SetUp() override
     {
         TestEnvironment::ResetHome();
-        // Its note store is a port of this machine that takes no connection: were libcurl there, connecting
-        // would fail as a refused authorization does.
-        StoreAccount(UserId, TEvernoteOAuthResultAnalysis(
-                                 QStringLiteral("oauth_token=") + ValidToken() +
-                                 QStringLiteral("&edam_noteStoreUrl=https://127.0.0.1:1/shard/s1/notestore"
-                                                "&edam_userId=12345&edam_shard=s1")));
+        Store(UserId, 24);
+        Store(ExpiredUserId, -1);
         const QString library = libraries.filePath(QLatin1String(GetParam().FileName));
         QFile file(library);
         if (GetParam().Empty)
@@ -153,11 +160,12 @@ TEST_P(EndToEndLibraryFailureTest, IsNamedOnceAndReadsAsNoAuthorizationOrUserFai
               (loadBox + QLatin1Char('|') + openBox).toStdString());
 
     ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
-    // An account that libcrypto could not read has no user id to show.
+    // An account that libcrypto could not read has no user id to show; one that has expired reads so.
+    const QString state = QStringLiteral("(%1 could not be loaded)|").arg(QLatin1String(GetParam().FileName));
     const bool curl = QLatin1String(GetParam().FileName) == QLatin1String(CurlLibraryFileName);
-    const QString shownId = curl ? UserId : QString();
     const QString row =
-        QStringLiteral("rows:(%1 could not be loaded)|").arg(QLatin1String(GetParam().FileName)) + shownId;
+        curl ? QStringLiteral("rows:") + state + UserId + QStringLiteral(";(expiry of a term)|") + ExpiredUserId
+             : QStringLiteral("rows:") + state + QLatin1Char(';') + state;
     EXPECT_EQ(AskUntil(QStringLiteral("rows"), row), row.toStdString());
     EXPECT_EQ(Ask(QStringLiteral("close-accounts")), QStringLiteral("ok"));
     EXPECT_EQ(Ask(QStringLiteral("quit")), QStringLiteral("ok"));
