@@ -9,6 +9,7 @@
 #include "EnTimestampConst.h"
 #include "GuidInputFormUnit.h"
 #include "KeyboardAccess.h"
+#include "LibraryFailureNotice.h"
 #include "OpenFailureBox.h"
 #include "Ostrel64.CommonLib.h"
 #include "Ostrel64.Language.h"
@@ -44,7 +45,10 @@ QString AccountName(const TEvernoteFinder& finder, const TEvernoteOAuthResultAna
 {
     if (finder.Enable())
         return finder.Username();
-    if (analysis.TokenAnalysis().ExpirationTime() < now)
+    const bool expired = analysis.TokenAnalysis().ExpirationTime() < now;
+    if (const auto failure = AccountLibraryFailure(expired))
+        return AccountStateLibraryText(*failure);
+    if (expired)
         return AccountStateExpiryOfTermText();
     return AccountStateAuthFailedText();
 }

@@ -1,6 +1,7 @@
 #include "AccountLoadWorker.h"
 
 #include "AccountStore.h"
+#include "CryptoLibrary.h"
 #include "EnTimestampConst.h"
 #include "EvernoteFinderList.h"
 #include "RuDuduzuUtils.h"
@@ -65,6 +66,12 @@ bool TAccountLoadWorker::ReadRawOnUiThread(const QString& section, QString& rawS
         } catch (const EConvertError&) {
             // A damaged value (cut short, not hexadecimal) is an account that decrypts to nothing: it is listed
             // and can be erased, and the accounts stored after it still load.
+            result->clear();
+        } catch (const ECryptError&) {
+            // Without libcrypto no account is readable, yet each is still listed (with that as its state)
+            // rather than seeming gone.
+            if (!CryptoLibraryFailure())
+                throw;
             result->clear();
         }
     });

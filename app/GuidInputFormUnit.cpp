@@ -6,6 +6,7 @@
 #include "AccountListFormUnit.h"
 #include "AccountLoader.h"
 #include "EnTimestampConst.h"
+#include "LibraryFailureNotice.h"
 #include "NoteLink.h"
 #include "Ostrel64.CommonLib.h"
 #include "Ostrel64.Language.h"
@@ -85,6 +86,7 @@ void TGuidInputForm::FormCreate()
 {
     setWindowTitle(AppTitle + QStringLiteral(" - ") + GetVersionText(QStringLiteral("(x64)"), QString()));
     ProfileFolder();
+    ShowLibraryFailuresInBoxes();
     LoadLanguageForm(this, LanguageFilePath(), QString());
     // After the language file, so that the fields are named in the captions' language.
     NameControlsAfterLabels(this);
@@ -152,6 +154,11 @@ std::shared_ptr<TEvernoteFinder> TGuidInputForm::FindFinderForLink(QString& note
         if (finder->UserId() == userId) {
             return finder;
         }
+    }
+    // No account can match while a library it needs is missing: the user's account is not the cause.
+    if (const auto failure = NoteOpeningLibraryFailure()) {
+        MessageDlgCenter(NoteOpeningLibraryText(*failure), TMsgDlgType::mtError, mbOK);
+        return nullptr;
     }
     MessageDlgCenter(message, TMsgDlgType::mtInformation, mbOK);
     return nullptr;

@@ -8,11 +8,11 @@
 #include "Errors.h"
 #include "RuntimeLibrary.h"
 
+// The library of the OpenSSL release whose headers we are built with.
+const char* const CryptoLibraryFileName = "libcrypto.so." OPENSSL_MSTR(OPENSSL_SHLIB_VERSION);
+
 namespace
 {
-// The library of the OpenSSL release whose headers we are built with.
-constexpr const char* LibraryName = "libcrypto.so." OPENSSL_MSTR(OPENSSL_SHLIB_VERSION);
-
 struct TLoadedApi
 {
     TCryptoApi Api;
@@ -21,7 +21,7 @@ struct TLoadedApi
 
 TLoadedApi Load()
 {
-    TRuntimeLibrary library(LibraryName);
+    TRuntimeLibrary library(CryptoLibraryFileName);
     TLoadedApi loaded;
     TCryptoApi& api = loaded.Api;
     library.Resolve("EVP_md5", api.Md5);
@@ -40,7 +40,8 @@ TLoadedApi Load()
     library.Resolve("EVP_CipherUpdate", api.CipherUpdate);
     library.Resolve("EVP_CipherFinal_ex", api.CipherFinal);
     library.Resolve("RAND_bytes", api.RandomBytes);
-    loaded.Error = library.Error();
+    if (!library.Finish())
+        loaded.Error = library.Error();
     return loaded;
 }
 } // namespace
@@ -51,4 +52,9 @@ const TCryptoApi& Crypto()
     if (!loaded.Error.isEmpty())
         throw ECryptError(loaded.Error);
     return loaded.Api;
+}
+
+std::optional<TRuntimeLibraryFailure> CryptoLibraryFailure()
+{
+    return RecordedRuntimeLibraryFailure(QString::fromLatin1(CryptoLibraryFileName));
 }

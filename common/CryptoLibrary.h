@@ -3,6 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <optional>
+
+#include "RuntimeLibraryFailure.h"
+
 // The functions of OpenSSL's libcrypto that our digests and ciphers use. The library is loaded when the first
 // of them is needed instead of when the program starts: loading it is a noticeable part of every start, and
 // nothing before the first stored account or attachment digest needs it.
@@ -27,5 +31,12 @@ struct TCryptoApi
 };
 
 // libcrypto's functions, the library loaded at the first call (from any thread). Raises ECryptError when the
-// library or one of the functions cannot be loaded.
+// library or one of the functions cannot be loaded; that failure is recorded and said once (see
+// RecordRuntimeLibraryFailure).
 const TCryptoApi& Crypto();
+
+// The file name under which libcrypto is loaded.
+extern const char* const CryptoLibraryFileName;
+
+// Why libcrypto could not be loaded, once a first use has tried and failed; none before that. Loads nothing.
+std::optional<TRuntimeLibraryFailure> CryptoLibraryFailure();

@@ -5,9 +5,13 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
+#include "CurlLibrary.h"
+
 #include <cstdarg>
 
 #include "RuntimeLibrary.h"
+
+const char* const CurlLibraryFileName = "libcurl.so.4";
 
 namespace
 {
@@ -26,7 +30,7 @@ struct TCurlApi
 
 TCurlApi LoadApi()
 {
-    TRuntimeLibrary library("libcurl.so.4");
+    TRuntimeLibrary library(CurlLibraryFileName);
     TCurlApi loaded;
     library.Resolve("curl_global_init", loaded.GlobalInit);
     library.Resolve("curl_easy_init", loaded.EasyInit);
@@ -37,17 +41,22 @@ TCurlApi LoadApi()
     library.Resolve("curl_easy_strerror", loaded.EasyStrerror);
     library.Resolve("curl_slist_append", loaded.SlistAppend);
     library.Resolve("curl_slist_free_all", loaded.SlistFreeAll);
-    return library.Error().isEmpty() ? loaded : TCurlApi();
+    return library.Finish() ? loaded : TCurlApi();
 }
 
 // Every function of a library that could not be loaded stays null: the calls below then fail as libcurl's
-// own do when it cannot start (no handle, CURLE_FAILED_INIT).
+// own do when it cannot start (no handle, CURLE_FAILED_INIT). The failure itself is recorded and said once.
 const TCurlApi& Api()
 {
     static const TCurlApi api = LoadApi();
     return api;
 }
 } // namespace
+
+std::optional<TRuntimeLibraryFailure> CurlLibraryFailure()
+{
+    return RecordedRuntimeLibraryFailure(QString::fromLatin1(CurlLibraryFileName));
+}
 
 extern "C" {
 

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "RuntimeLibraryFailure.h"
+
 // A shared library opened by name while the program runs, when it is first needed instead of at the start. It
 // is never closed: it stays for the life of the process, as a linked one would.
 class TRuntimeLibrary
@@ -16,12 +20,18 @@ public:
         function = reinterpret_cast<TFunction>(Symbol(name));
     }
     // Empty while the library opened and every name resolved.
-    const QString& Error() const { return FError; }
+    QString Error() const { return FFailure ? FFailure->Text() : QString(); }
+
+    // Called once every function is resolved: records a failure to open or resolve (see
+    // RecordRuntimeLibraryFailure, which says the first one of each library) and tells whether the library is
+    // usable.
+    bool Finish() const;
 
 private:
     void* Symbol(const char* name);
+    void Fail(const QString& function);
 
     QString FFileName;
     void* FHandle = nullptr;
-    QString FError;
+    std::optional<TRuntimeLibraryFailure> FFailure;
 };

@@ -19,6 +19,10 @@
 //                   of the libraries the start should leave for later (image format plugins, icon engines,
 //                   libcrypto, libssl, libcurl, libthrift), those that were loaded when the main window had
 //                   just been shown, as their file names joined by ";", or "none"
+//   boxes           the boxes shown through the tool's box routine so far, each as "<kind>:<text>" with line
+//                   breaks as "\n", joined by "|"
+//   paste-open <text>
+//                   puts the text on the clipboard and clicks Paste & Open
 //   quit            closes the main window
 #include "AccountListFormUnit.h"
 #include "GuidInputFormUnit.h"
@@ -28,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -102,8 +107,27 @@ QString IconOf(const QWidget* window)
     return same ? QStringLiteral("tempril") : QStringLiteral("other");
 }
 
+// What the boxes command answers.
+QStringList ShownBoxes;
+
+QString BoxKind(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtError:
+        return QStringLiteral("error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("confirmation");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
 int AnswerQuestions(const TMessageDlgRequest& request)
 {
+    ShownBoxes << BoxKind(request.DlgType) + QLatin1Char(':') +
+                      QString(request.Msg).replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
     return request.DlgType == TMsgDlgType::mtConfirmation ? mrYes : mrOk;
 }
 
@@ -195,6 +219,13 @@ QString Answer(TGuidInputForm& form, const QString& command)
         return CloseSetup();
     if (command == QStringLiteral("icons"))
         return QStringLiteral("main:") + IconOf(&form) + QStringLiteral(";dialog:") + IconOf(OpenDialog(form));
+    if (command == QStringLiteral("boxes"))
+        return ShownBoxes.join(QLatin1Char('|'));
+    if (command.startsWith(QStringLiteral("paste-open "))) {
+        QGuiApplication::clipboard()->setText(command.mid(11));
+        QTimer::singleShot(0, form.findChild<QPushButton*>(QStringLiteral("PasteOpenButton")), &QPushButton::click);
+        return QStringLiteral("ok");
+    }
     if (command == QStringLiteral("quit")) {
         QTimer::singleShot(0, &form, &TGuidInputForm::close);
         return QStringLiteral("ok");
