@@ -7,6 +7,7 @@
 #include "AccountStore.h"
 #include "DdeServerConversation.h"
 #include "EnTimestampConst.h"
+#include "FocusFrame.h"
 #include "GuidInputFormUnit.h"
 #include "KeyboardAccess.h"
 #include "LibraryFailureNotice.h"
@@ -122,9 +123,10 @@ void TAccountListForm::FormCreate()
     FAccountModified = false;
     LoadLanguageForm(this, LanguageFilePath(), QString());
     // After the language file, so that the list is named in the captions' language.
-    NameControlsAfterLabels(this);
+    NameControlsAfterCaptions(this);
     PressFocusedButtonsOnEnter(this);
     OpenMenuFromKeyboard(ui->AddButton);
+    ShowFocusFrameWhenNoneShows(ui->AccountListView);
 }
 
 void TAccountListForm::showEvent(QShowEvent* event)

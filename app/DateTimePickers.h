@@ -6,6 +6,8 @@
 // Date and time pickers that are one stop each for Tab: Tab leaves the picker instead of stepping through its
 // fields, which the arrow keys and typing reach.
 
+// The date picker's calendar also opens from the keyboard, by Alt+Down or F4, as a date field's pop-up does
+// elsewhere on the desktop.
 class TDatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -13,8 +15,12 @@ class TDatePicker : public QDateEdit
 public:
     using QDateEdit::QDateEdit;
 
+    // Opens the calendar under the picker, as a click on its arrow does; nothing happens without one.
+    void ShowCalendar();
+
 protected:
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TTimePicker : public QTimeEdit

@@ -89,7 +89,7 @@ void TGuidInputForm::FormCreate()
     ShowLibraryFailuresInBoxes();
     LoadLanguageForm(this, LanguageFilePath(), QString());
     // After the language file, so that the fields are named in the captions' language.
-    NameControlsAfterLabels(this);
+    NameControlsAfterCaptions(this);
     EvernoteFinderList = std::make_shared<TEvernoteFinderList>();
     CustomScheme = std::make_unique<TOstrelCustomScheme>(AppTitle, QStringLiteral(TEMPRIL_RELAY_URL));
     FAccountLoader = new TAccountLoader(

@@ -71,3 +71,8 @@ void ShowCaptionAsLink(QLabel* label)
     new TLinkCaptionWatcher(label);
     label->setProperty(CaptionProperty, LinkCaptionText(label->text()));
 }
+
+QString LinkCaptionOf(const QLabel* label)
+{
+    return label->property(CaptionProperty).toString();
+}

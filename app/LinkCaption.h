@@ -17,3 +17,5 @@ QString LinkCaptionMarkup(const QString& caption);
 // the label's property "Caption", where the language file reads and writes it, so that a saved language file
 // holds the caption rather than the markup; each change also sets the key of the label's own shortcuts.
 void ShowCaptionAsLink(QLabel* label);
+// The plain caption that ShowCaptionAsLink shows on the label, "&" included; empty before it was called.
+QString LinkCaptionOf(const QLabel* label);

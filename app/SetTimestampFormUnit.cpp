@@ -104,7 +104,7 @@ TSetTimestampForm::~TSetTimestampForm() = default;
 // updated.
 void TSetTimestampForm::NameControls()
 {
-    NameControlsAfterLabels(this);
+    NameControlsAfterCaptions(this);
     const QString created = ui->CreateDateTimeLabel->text();
     const QString updated = ui->UpdateDateTimeLabel->text();
     NameWithQualifier(ui->CreateDatePicker, created, ui->Label3->text());

@@ -5,6 +5,7 @@
 #include "AccessibleNames.h"
 #include "ApplicationObject.h"
 #include "EnTimestampConst.h"
+#include "FocusFrame.h"
 #include "KeyboardAccess.h"
 #include "LinkCaption.h"
 #include "MessageDlgCenter.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTextBlock>
 
 namespace
@@ -65,15 +67,28 @@ void TSetupForm::FormCreate()
     MakeProfileLink();
     NameControls();
     PressFocusedButtonsOnEnter(this);
+    ShowFocusFrameWhenNoneShows(ui->_AboutMemo);
+    TakeFocusOnTheTabsOnly();
+}
+
+// The page control would be a stop of its own for a screen reader, one without a name that hands its focus
+// on to the tabs: only the tabs and the pages' controls take the focus.
+void TSetupForm::TakeFocusOnTheTabsOnly()
+{
+    // Qt hands a widget's focus policy on to the widget that takes its focus, here the tabs.
+    ui->PageControl1->setFocusPolicy(Qt::NoFocus);
+    for (QTabBar* tabs : ui->PageControl1->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+        tabs->setFocusPolicy(Qt::TabFocus);
 }
 
 // After the language file, so that the names are spoken in the captions' language.
 void TSetupForm::NameControls()
 {
-    NameControlsAfterLabels(this);
+    NameControlsAfterCaptions(this);
     // The About text has no label of its own: its page's title stands for one.
     ui->_AboutMemo->setAccessibleName(
         SpokenCaption(ui->PageControl1->tabText(ui->PageControl1->indexOf(ui->TabSheet2))));
+    ui->ProfileLinkLabel->setAccessibleName(SpokenCaption(LinkCaptionOf(ui->ProfileLinkLabel)));
 }
 
 // The label shows exactly one link, whether its caption is the designed link or a plain text from the
@@ -97,6 +112,8 @@ void TSetupForm::showEvent(QShowEvent* event)
 void TSetupForm::FormShow()
 {
     ui->PageControl1->setCurrentWidget(ui->TabSheet3);
+    // The first control of the page, so that the focus is visible and a screen reader says where it is.
+    ui->RegExpDateMemo->setFocus(Qt::OtherFocusReason);
     ui->_AboutMemo->setPlainText(
         StrReplace(ui->_AboutMemo->toPlainText(), QStringLiteral("$version$"), GetExeFileVersion(), true, true));
 }

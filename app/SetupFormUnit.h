@@ -37,6 +37,7 @@ private:
     void FormShow();
     void MakeProfileLink();
     void NameControls();
+    void TakeFocusOnTheTabsOnly();
 
     std::unique_ptr<Ui::SetupForm> ui;
 };

@@ -11,7 +11,10 @@
 #include "TimestampWindowTestSupport.h"
 #include "WindowAccessTestSupport.h"
 
+#include <QAccessible>
+#include <QCalendarWidget>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -405,5 +408,135 @@ TEST_F(WindowKeyboardTest, SetupButtonsAndTheProfileLinkAnswerEnterAndSpace)
         Press(link, key);
         EXPECT_EQ(Line(Opened), ProfileFolder().toStdString());
         EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+namespace
+{
+// The elements under the node that a screen reader is told can take the focus but hears no name of, also
+// those that hand their focus on to another.
+QStringList UnnamedFocusable(QAccessibleInterface* node)
+{
+    QStringList unnamed;
+    if (!node)
+        return unnamed;
+    if (node->state().focusable && node->text(QAccessible::Name).trimmed().isEmpty())
+        unnamed.append(node->object() ? node->object()->objectName() : QStringLiteral("(no object)"));
+    for (int child = 0; child < node->childCount(); ++child)
+        unnamed += UnnamedFocusable(node->child(child));
+    return unnamed;
+}
+} // namespace
+
+TEST_F(WindowKeyboardTest, SetupOpensOnTheFirstControlOfItsFirstPage)
+{
+    QString focused;
+    QStringList unnamed;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* control = QApplication::focusWidget();
+        focused = control ? control->objectName() : QStringLiteral("(none)");
+        unnamed = UnnamedFocusable(QAccessible::queryAccessibleInterface(dialog));
+        dialog->close();
+    });
+    ShowSetupDialog();
+    EXPECT_EQ(focused.toStdString(), "RegExpDateMemo");
+    EXPECT_EQ(Line(unnamed), "");
+}
+
+TEST_F(AccountsKeyboardTest, ScreenReadersPressAddOrOpenItsMenu)
+{
+    QAccessibleInterface* add = QAccessible::queryAccessibleInterface(AddButton);
+    ASSERT_NE(add, nullptr);
+    QAccessibleActionInterface* actions = add->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(Line(actions->actionNames()), Line(QStringList{QAccessibleActionInterface::pressAction(),
+                                                             QAccessibleActionInterface::showMenuAction()}));
+
+    Answer = mrOk;
+    actions->doAction(actions->actionNames().value(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Line(Messages), OAuthStartText().toStdString());
+    EXPECT_EQ(Line(Opened), "https://relay.tempril.test/start");
+
+    Messages.clear();
+    const TExpectQtWarning noGrab(QStringLiteral("This plugin does not support grabbing the keyboard"));
+    auto* menu = Child<QMenu>(Dialog.get(), "AddAccountMenu");
+    QString shown;
+    // The menu runs its own loop once shown: it is closed from inside.
+    const QMetaObject::Connection closing = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+        QTimer::singleShot(0, menu, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            shown = popup ? popup->objectName() : QStringLiteral("(none)");
+            menu->close();
+        });
+    });
+    actions->doAction(actions->actionNames().value(1));
+    QCoreApplication::processEvents();
+    QObject::disconnect(closing);
+    EXPECT_EQ(shown.toStdString(), "AddAccountMenu");
+    EXPECT_EQ(Line(Messages), "");
+}
+
+TEST_F(TimestampWindowKeyboardTest, TheDateCalendarOpensByAltDownAndF4)
+{
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}};
+    TSetTimestampForm* window = Open(QString::fromStdString(FSeeded.NoteGuid));
+    ASSERT_NE(window, nullptr);
+    const TFormControls ui(window);
+    const TDateTime before = EncodeDateTime(2000, 1, 2, 3, 4, 5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const TExpectQtWarning noGrab(QStringLiteral("This plugin does not support grabbing the keyboard"));
+        SetPickerDate(ui.CreateDatePicker, before);
+        FocusOn(window, ui.CreateDatePicker);
+        Press(ui.CreateDatePicker, c.key, c.modifiers);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "no calendar opened";
+        EXPECT_NE(popup->findChild<QCalendarWidget*>(), nullptr);
+        EXPECT_EQ(PickerDate(ui.CreateDatePicker), EncodeDate(2000, 1, 2));
+        // The calendar takes the keys: the next day, chosen by Enter.
+        QWidget* calendarKeys = popup->focusWidget() ? popup->focusWidget() : popup;
+        QTest::keyClick(calendarKeys, Qt::Key_Right);
+        QTest::keyClick(calendarKeys, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(PickerDate(ui.CreateDatePicker), EncodeDate(2000, 1, 3));
+    }
+}
+
+TEST_F(WindowKeyboardTest, AnEmptyAccountListAndTheAboutTextShowTheFocus)
+{
+    TOstrelCustomScheme scheme(QStringLiteral("Tempril"), QStringLiteral("https://relay.tempril.test/start"));
+    TAccountListForm accounts(std::make_shared<TEvernoteFinderList>(), scheme);
+    TSetupForm setup;
+    struct Case
+    {
+        QWidget* window;
+        const char* from;
+        Qt::Key key;
+        const char* area;
+    };
+    const Case cases[] = {{&accounts, "CloseButton", Qt::Key_Tab, "AccountListView"},
+                          {&setup, "SaveButton", Qt::Key_Backtab, "_AboutMemo"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        auto* area = Child<QAbstractScrollArea>(c.window, c.area);
+        c.window->show();
+        Child<QTabWidget>(&setup, "PageControl1")->setCurrentIndex(2);
+        FocusOn(c.window, Child<QWidget>(c.window, c.from));
+        Press(QApplication::focusWidget(), c.key);
+        ASSERT_EQ(QApplication::focusWidget(), area);
+        const QImage focused = area->viewport()->grab().toImage();
+        Press(area, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), area);
+        EXPECT_NE(area->viewport()->grab().toImage(), focused) << "no focus was drawn";
     }
 }

@@ -26,7 +26,9 @@ TEST_F(LanguageSpokenNamesTest, MainWindow)
     TGuidInputForm form;
     ExpectSpokenNames(&form, {{"GuidEdit", "ノートリンク/アプリ内ノートリンク"},
                               {"UsernameEdit", "Evernote ユーザー"},
-                              {"PasteOpenButton", "貼り付けて開く(P)"}});
+                              {"PasteOpenButton", "貼り付けて開く"},
+                              {"OpenButton", "開く"},
+                              {"ExitButton", "終了"}});
 }
 
 TEST_F(LanguageSpokenNamesTest, TimestampWindow)
@@ -42,14 +44,17 @@ TEST_F(LanguageSpokenNamesTest, TimestampWindow)
                                 {"SetUpdateDateButton", "日付を設定 (更新日時)"},
                                 {"SetUpdateTimeButton", "時刻を設定 (更新日時)"},
                                 {"RecognitionDateListView", "日付"},
-                                {"RecognitionTimeListView", "時刻"}});
+                                {"RecognitionTimeListView", "時刻"},
+                                {"UpdatedNullCheckBox", "作成日時 = 更新日時"},
+                                {"PastDateOnlyCheckBox", "過去の日付のみ"},
+                                {"SaveButton", "保存"}});
 }
 
 TEST_F(LanguageSpokenNamesTest, AccountsDialog)
 {
     TGuidInputForm mainForm;
     TAccountListForm dialog(mainForm.EvernoteFinderList, *mainForm.CustomScheme, &mainForm);
-    ExpectSpokenNames(&dialog, {{"AccountListView", "アカウント"}});
+    ExpectSpokenNames(&dialog, {{"AccountListView", "アカウント"}, {"AddButton", "追加"}, {"CloseButton", "閉じる"}});
 }
 
 TEST_F(LanguageSpokenNamesTest, SetupDialogOnEveryPage)
@@ -63,6 +68,9 @@ TEST_F(LanguageSpokenNamesTest, SetupDialogOnEveryPage)
         ExpectSpokenNames(&dialog, {{"RegExpDateMemo", "日付"},
                                     {"RegExpTimeMemo", "時刻"},
                                     {"_AboutMemo", "バージョン情報"},
-                                    {"ProfileLinkLabel", "プロファイル フォルダーを開く(O)"}});
+                                    {"AlwaysCreatedEqUpdatedCheckBox", "常に 作成日時 = 更新日時"},
+                                    {"PastDateOnlyDefaultCheckBox", "「過去の日付のみ」を既定でオンにする"},
+                                    {"ProfileLinkLabel", "プロファイル フォルダーを開く"},
+                                    {"SaveButton", "保存"}});
     }
 }
