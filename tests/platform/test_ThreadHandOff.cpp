@@ -2,14 +2,15 @@
 #include "ThreadHandOff.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -23,9 +24,23 @@ enum class TWrite
     AfterPosting
 };
 
+// The posted events are served directly, not by the event loop: the loop's wake-up is a write to an event file
+// descriptor, which ThreadSanitizer sees, and reading it here after the sender is done would order everything
+// the sender did before posting ahead of the call, marks or no marks. In the running program the loop may well
+// take a call whose wake-up it read before the call was posted; served this way, only the marks order it.
+void ServePostedEventsUntilRun(const std::atomic<bool>& ran)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!ran.load() && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(ran.load());
+}
+
 // A thread of its own posts a call that reads a value to this (the UI) thread, and writes the value before or
-// after it posts; this thread serves its events once the sender is done, until the call has run. So the write
-// after the post always comes first, and the sender never holds the last share of the call, whose freeing
+// after it posts; this thread serves the posted events once the sender is done, until the call has run. So the
+// write after the post always comes first, and the sender never holds the last share of the call, whose freeing
 // there would order the call before the write. The flag that says "done" is relaxed: it orders nothing.
 void ReadInQueuedCall(TWrite write, const TPost& post)
 {
@@ -48,7 +63,25 @@ void ReadInQueuedCall(TWrite write, const TPost& post)
     });
     while (!done.load(std::memory_order_relaxed))
         std::this_thread::yield();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, 10000));
+    ServePostedEventsUntilRun(ran);
+    sender.join();
+}
+
+// The sender hands over a call that reads a string it holds, and waits until the call has run. This thread
+// drops its share of the call before it lets the sender go on, so the sender frees the call and the string
+// there, after they were read here, with nothing but the marks between the read and the free.
+void ReadInBlockingCallFreedBySender()
+{
+    std::atomic<bool> ran{false};
+    std::thread sender([&ran] {
+        QMetaObject::invokeMethod(qApp, THandedCall([&ran, text = std::string(64, 'x')] {
+                                      const volatile char seen = text.front();
+                                      (void)seen;
+                                      ran = true;
+                                  }),
+                                  Qt::BlockingQueuedConnection);
+    });
+    ServePostedEventsUntilRun(ran);
     sender.join();
 }
 
@@ -67,6 +100,11 @@ TEST(ThreadHandOffChild, DISABLED_HandedCallWrittenBefore)
 TEST(ThreadHandOffChild, DISABLED_HandedCallWrittenAfter)
 {
     ReadInQueuedCall(TWrite::AfterPosting, PostHanded);
+}
+
+TEST(ThreadHandOffChild, DISABLED_BlockingHandedCallFreedBySender)
+{
+    ReadInBlockingCallFreedBySender();
 }
 
 TEST(ThreadHandOffChild, DISABLED_SyncCallPostWrittenBefore)
@@ -126,6 +164,7 @@ TEST_P(ThreadHandOff, ReportsExactlyTheRacesInsideQueuedCalls)
 INSTANTIATE_TEST_SUITE_P(Calls, ThreadHandOff,
                          testing::Values(THandOffCase{"HandedCallWrittenBefore", false},
                                          THandOffCase{"HandedCallWrittenAfter", true},
+                                         THandOffCase{"BlockingHandedCallFreedBySender", false},
                                          THandOffCase{"SyncCallPostWrittenBefore", false},
                                          THandOffCase{"SyncCallPostWrittenAfter", true}),
                          [](const testing::TestParamInfo<THandOffCase>& param) { return param.param.Child; });
