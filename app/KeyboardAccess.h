@@ -3,7 +3,6 @@
 #include <QObject>
 
 class QKeyEvent;
-
 class QToolButton;
 class QWidget;
 
@@ -12,6 +11,9 @@ class QWidget;
 // Every push and tool button of the window is pressed by Enter while it has the focus, as by Space; Enter
 // elsewhere keeps going to the window's default button, if it has one. A held Enter presses it once.
 void PressFocusedButtonsOnEnter(QWidget* window);
+
+// The button's drop-down menu opens by Alt+Down and by the menu key while the button has the focus.
+void OpenMenuFromKeyboard(QToolButton* button);
 
 // While it lives, a key held down acts once in every window of the application, message boxes included: the
 // auto-repeats of Enter, Return and Space reach only a text box that types them (Space into any editable text,
@@ -36,5 +38,3 @@ private:
     bool FLastWasRelease = false;
     quint64 FLastTime = 0;
 };
-// The button's drop-down menu opens by Alt+Down and by the menu key while the button has the focus.
-void OpenMenuFromKeyboard(QToolButton* button);
