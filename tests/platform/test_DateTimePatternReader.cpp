@@ -52,8 +52,8 @@ TEST(ReadDateTimeByPattern, ReadsWhatTheFormatterWrote)
         {"'d'd \"m\"m yyyy", midnight, midnight},
         // Each field takes no more digits than it was written with, also where digits follow it.
         {"zzzyyyymmddhhnnss", tuesday, tuesday},
-        // A marker or a day name first: what follows it in the pattern is read after it.
-        {"am/pm h:nn d/m/yyyy", tuesday, EncodeDateTime(2024, 3, 5, 14, 7, 0, 0)},
+        // A marker or a day name first: what follows it in the pattern is read after it, and only that.
+        {"am/pm, h:nn d/m/yyyy", tuesday, EncodeDateTime(2024, 3, 5, 14, 7, 0, 0)},
         {"a/p h d/m/yyyy", EncodeDateTime(2024, 3, 5, 1, 7, 0, 0), EncodeDateTime(2024, 3, 5, 1, 0, 0, 0)},
         {"ampm h:nn d/m/yyyy", EncodeDateTime(2024, 3, 5, 12, 30, 0, 0), EncodeDateTime(2024, 3, 5, 12, 30, 0, 0)},
         {"aaaa d/m/yyyy", tuesday, EncodeDate(2024, 3, 5)},
