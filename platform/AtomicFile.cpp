@@ -171,7 +171,8 @@ bool writeInFolder(int folderFd, const QByteArray& name, const QByteArray& data,
     if (!moved) {
         return fail(error, systemError(QStringLiteral("Cannot replace"), shown), folderFd, temp);
     }
-    ::fsync(folderFd);
+    // Makes the rename itself durable. The new file is in place by now, so a failure here fails nothing.
+    SyncFileToDisk(folderFd);
     return true;
 }
 } // namespace

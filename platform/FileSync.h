@@ -2,7 +2,8 @@
 
 #include <functional>
 
-// Flushes a written file's data to the disk (fsync): 0 on success, -1 with errno set on failure.
+// Flushes a written file's data, or a folder's entries, to the disk (fsync): 0 on success, -1 with errno set on
+// failure.
 int SyncFileToDisk(int fd);
 
 // Test seam: while set, SyncFileToDisk calls the hook instead of the system, and the hook's result is the

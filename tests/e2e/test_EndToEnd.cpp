@@ -312,7 +312,7 @@ TEST_F(EndToEndTest, AMessengerThatCannotGetThroughSaysSoAndFails)
     messenger.start(executable, {service.HandBack()});
     ASSERT_TRUE(messenger.waitForFinished(30000));
     EXPECT_EQ(messenger.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(messenger.exitCode(), 0);
+    EXPECT_EQ(messenger.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(messenger.readAllStandardError());
     EXPECT_TRUE(said.contains(QStringLiteral("could not be handed to the running Tempril"))) << said.toStdString();
     EXPECT_FALSE(said.contains(service.Values[QStringLiteral("token")])) << "the token is never shown";

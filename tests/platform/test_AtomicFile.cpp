@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -45,23 +46,30 @@ protected:
 } // namespace
 
 // Only data on the disk may be renamed over the old file: a crash just after the rename must not leave an
-// empty or partly written file in its place.
+// empty or partly written file in its place. The folder is synced after the rename, so that the rename itself
+// outlasts a crash.
 TEST_F(AtomicFileSyncTest, TheNewFileIsSyncedWholeBeforeItReplacesTheOld)
 {
     struct Seen
     {
         QByteArray Synced;
         QByteArray Target;
+        bool Folder = false;
     };
     QList<Seen> seen;
     SetFileSyncHook([&](int fd) {
-        seen.append({BytesBehind(fd), ReadBytes(Path())});
+        struct stat info = {};
+        const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+        seen.append({folder ? QByteArray() : BytesBehind(fd), ReadBytes(Path()), folder});
         return ::fsync(fd);
     });
     ASSERT_TRUE(WriteFileAtomically(Path(), "new content"));
-    ASSERT_EQ(seen.size(), 1);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_FALSE(seen[0].Folder);
     EXPECT_EQ(seen[0].Synced, QByteArray("new content"));
     EXPECT_EQ(seen[0].Target, QByteArray("old")) << "synced only after the rename";
+    EXPECT_TRUE(seen[1].Folder);
+    EXPECT_EQ(seen[1].Target, QByteArray("new content")) << "the folder synced before the rename";
     EXPECT_EQ(ReadBytes(Path()), QByteArray("new content"));
 }
 

@@ -116,3 +116,35 @@ TEST(RegularFileRead, AnUnreadableFileFails)
     QByteArray data;
     EXPECT_EQ(ReadRegularFile(path, data), TFileReadStatus::Failed);
 }
+
+// Inside an open folder a name is read as it stands there: a link at the name is refused even when it points to
+// a regular file, and every refusal leaves nothing of what the buffer held before.
+TEST(RegularFileRead, InAFolderANameIsReadWithoutFollowingALink)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath(QStringLiteral("note.html")), QByteArray("<html/>"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("note.html")), dir.filePath(QStringLiteral("link.html"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const struct
+    {
+        const char* name;
+        TFileReadStatus expected;
+        QByteArray data;
+    } cases[] = {
+        {"note.html", TFileReadStatus::Ok, QByteArray("<html/>")},
+        {"link.html", TFileReadStatus::NotRegular, {}},
+        {"fifo", TFileReadStatus::NotRegular, {}},
+        {"absent.html", TFileReadStatus::Missing, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data("stale");
+        QString error;
+        EXPECT_EQ(ReadRegularFileAt(folder, QString::fromUtf8(c.name), data, &error), c.expected);
+        EXPECT_EQ(data, c.data);
+        EXPECT_EQ(error.isEmpty(), c.expected == TFileReadStatus::Ok) << error.toStdString();
+    }
+    ::close(folder);
+}
