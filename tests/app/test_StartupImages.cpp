@@ -62,3 +62,16 @@ TEST(StartupImagesTest, DeferredExtensionArrowsAreTheStylesOwn)
             EXPECT_EQ(deferred.pixmap(size).toImage(), expected.pixmap(size).toImage()) << size;
     }
 }
+
+// Every other icon of the style (a message box's, a dialog button's) is the wrapped style's own, as before.
+TEST(StartupImagesTest, EveryOtherIconIsTheStylesOwn)
+{
+    const TDeferredIconStyle style(QStringLiteral("Fusion"));
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const auto which : {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxQuestion, QStyle::SP_ArrowBack}) {
+        SCOPED_TRACE(which);
+        const QImage expected = plain->standardIcon(which).pixmap(32).toImage();
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(style.standardIcon(which).pixmap(32).toImage(), expected);
+    }
+}
