@@ -245,6 +245,7 @@ TEST_F(XmlFileDocumentTest, EveryEncodingAFileNamesIsReadAndTheRewriteIsUtf8)
         {"UTF-32LE", "UTF-32", QByteArray("\xFF\xFE\x00\x00", 4), japanese},
         {"UTF-16LE", "UTF-16", {}, japanese},
         {"UTF-16BE", "UTF-16", {}, japanese},
+        {"UTF-32LE", "UTF-32", {}, japanese},
         {"UTF-32BE", "UTF-32", {}, japanese},
         {"Shift_JIS", "Shift_JIS", {}, japanese},
         {"EUC-JP", "EUC-JP", {}, japanese},
