@@ -177,8 +177,13 @@ void TExportFolder::Write(const QString& name, const QByteArray& bytes, TExportD
     Write(
         name,
         [&](QIODevice& out) {
-            if (out.write(bytes) != bytes.size()) {
-                throw ETemprilError(out.errorString());
+            // A full disk first takes a part and says nothing; the next write then fails with the reason.
+            for (qint64 done = 0; done < bytes.size();) {
+                const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+                if (written <= 0) {
+                    throw ETemprilError(out.errorString());
+                }
+                done += written;
             }
         },
         durability);

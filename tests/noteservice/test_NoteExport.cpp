@@ -465,6 +465,26 @@ TEST_F(NoteExportTest, OnAFullDiskTheOldPageIsNeverServedAsTheNewOne)
     EXPECT_EQ(RequestCount(), requests + 1);
 }
 
+// A file that does not fit is named in the error with the system's reason, so the user knows what to free.
+TEST_F(NoteExportTest, AFirstExportThatDoesNotFitNamesTheFileAndTheReason)
+{
+    const QString small = dir.filePath(QStringLiteral("small"));
+    const ScopedTmpfs disk(small, 1024 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "cannot mount a file system of 1 MB here: " << disk.Reason();
+    }
+    UpdateNote(43, "<en-note>" + std::string(700 * 1024, 'x') + "</en-note>");
+    try {
+        Item(43).SaveHtml(small, QString());
+        ADD_FAILURE() << "exported";
+    } catch (const ETemprilError& e) {
+        const std::string message = e.Message().toStdString();
+        const std::string start = "Cannot write \"" + small.toStdString() + "/s1-12345_note-1/";
+        EXPECT_EQ(message.substr(0, start.size()), start) << message;
+        EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+    }
+}
+
 TEST_F(NoteExportTest, AnotherWriterSwappingLinksIntoTheFolderNeverRedirectsAWrite)
 {
     const QString victim = dir.filePath(QStringLiteral("victim.txt"));
