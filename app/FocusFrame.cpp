@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
@@ -24,7 +25,7 @@ bool ShowsNoFocusOfItsOwn(const QAbstractScrollArea* area)
 class TFocusFramePainter : public QObject
 {
 public:
-    explicit TFocusFramePainter(QAbstractScrollArea* area) : QObject(area), FArea(area)
+    explicit TFocusFramePainter(QAbstractScrollArea* area) : QObject(area), FArea(area), FViewport(area->viewport())
     {
         area->installEventFilter(this);
         area->viewport()->installEventFilter(this);
@@ -33,9 +34,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == FArea && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            FArea->viewport()->update();
-        if (watched != FArea->viewport() || event->type() != QEvent::Paint || FPainting)
+        // Events also come while the view is being destroyed (its focus goes, its children go), when none of its
+        // own members may be called any more: only the kept viewport is touched then, and only while it lives.
+        if (watched == FArea && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+            if (FViewport)
+                FViewport->update();
+            return false;
+        }
+        if (!FViewport || watched != FViewport.data() || event->type() != QEvent::Paint || FPainting)
             return false;
         // The view paints itself first, through the same event handed on once more; the frame goes on top.
         FPainting = true;
@@ -49,14 +55,15 @@ protected:
 private:
     void DrawFrame()
     {
-        QPainter painter(FArea->viewport());
+        QPainter painter(FViewport.data());
         QStyleOptionFocusRect frame;
         frame.initFrom(FArea);
-        frame.rect = FArea->viewport()->rect();
+        frame.rect = FViewport->rect();
         FArea->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, FArea);
     }
 
     QAbstractScrollArea* FArea;
+    QPointer<QWidget> FViewport;
     bool FPainting = false;
 };
 } // namespace
