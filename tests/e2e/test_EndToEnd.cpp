@@ -1,4 +1,5 @@
 #include "DdeSocket.h"
+#include "DriverControl.h"
 #include "EnTimestampConst.h"
 #include "FullQueue.h"
 #include "NamedMutex.h"
@@ -151,17 +152,7 @@ protected:
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
-    QString Ask(const QString& command) const
-    {
-        QLocalSocket socket;
-        socket.connectToServer(controlDir.path() + QStringLiteral("/control"));
-        if (!socket.waitForConnected(2000))
-            return QStringLiteral("no-connection");
-        socket.write(command.toUtf8() + '\n');
-        while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
-        }
-        return QString::fromUtf8(socket.readLine()).trimmed();
-    }
+    QString Ask(const QString& command) const { return AskDriver(controlDir.path(), command); }
     bool AskUntil(const QString& command, const QString& answer) const
     {
         return WaitUntil([&] { return Ask(command) == answer; });

@@ -1,6 +1,7 @@
 #include "AccountStore.h"
 #include "CryptoLibrary.h"
 #include "CurlLibrary.h"
+#include "DriverControl.h"
 #include "EnTimestampConst.h"
 #include "RuDuduzuUtils.h"
 #include "TestEnvironment.h"
@@ -109,17 +110,7 @@ protected:
         return QStringLiteral("The library %1 lacks the function %2: %3: undefined symbol: %2")
             .arg(QLatin1String(item.FileName), QLatin1String(item.FirstFunction), path);
     }
-    QString Ask(const QString& command) const
-    {
-        QLocalSocket socket;
-        socket.connectToServer(controlDir.path() + QStringLiteral("/control"));
-        if (!socket.waitForConnected(2000))
-            return QStringLiteral("no-connection");
-        socket.write(command.toUtf8() + '\n');
-        while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
-        }
-        return QString::fromUtf8(socket.readLine()).trimmed();
-    }
+    QString Ask(const QString& command) const { return AskDriver(controlDir.path(), command); }
     // Asks until the answer is the expected one, and gives the last answer.
     std::string AskUntil(const QString& command, const QString& answer) const
     {
