@@ -1,5 +1,6 @@
 #include "EnTimestampConst.h"
 #include "Errors.h"
+#include "FileSync.h"
 #include "IniFile.h"
 #include "TestEnvironment.h"
 #include "TestHelpers.h"
@@ -103,6 +104,27 @@ TEST_F(ProfileTest, ASeedBesideTheExecutableFillsAMissingProfileFileOnly)
     EXPECT_EQ(read(ProfileFilePath(ext)), QByteArray("mine")); // never copied over a profile file
     QFile::remove(path);
     EXPECT_EQ(read(ProfileFilePath(ext)), QByteArray("seeded again")); // a deleted file is seeded again
+    QFile::remove(seed);
+}
+
+// Another instance may save its own profile file while this one is still copying the seed: that file stays.
+TEST_F(ProfileTest, AProfileFileSavedWhileTheSeedIsCopiedStays)
+{
+    const QString ext = QStringLiteral(".race%1.txt").arg(::getpid());
+    const QString seed = QCoreApplication::applicationDirPath() + QStringLiteral("/Tempril") + ext;
+    write(seed, "seeded");
+    const QString path = ProfileFolder() + QStringLiteral("/Tempril") + ext;
+    // The seed's copy is flushed before it is renamed into place: the other instance saves just then.
+    SetFileSyncHook([&path](int) {
+        if (!QFile::exists(path))
+            write(path, "saved meanwhile");
+        return 0;
+    });
+    EXPECT_EQ(ProfileFilePath(ext), path);
+    SetFileSyncHook({});
+    EXPECT_EQ(read(path), QByteArray("saved meanwhile"));
+    EXPECT_EQ(QDir(ProfileFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Tempril") + ext});
     QFile::remove(seed);
 }
 

@@ -9,7 +9,10 @@
 
 #include <optional>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 TEST(DesktopOpener, TheEndTellsTheExitStatusAndWhatTheOpenerMeansByIt)
 {
@@ -48,6 +51,25 @@ TEST(DesktopOpener, StartsWithoutWaitingAndTellsTheEndThroughTheEventLoop)
         ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }, 10000));
         EXPECT_EQ(*told, DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), W_EXITCODE(status, 0)));
     }
+}
+
+// A signal this program blocks (as a thread may, around a critical step) must not stay blocked in the opener
+// and the browser it starts, and a session of its own keeps the opener out of this program's terminal signals.
+TEST(DesktopOpener, TheOpenerRunsInASessionOfItsOwnWithNoSignalBlocked)
+{
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGUSR1);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    TFakeOpener opener(0);
+    const QString started = DesktopOpener::Start(opener.Program(), QStringLiteral("/tmp"), {});
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EXPECT_EQ(started, QString());
+    ASSERT_TRUE(WaitUntil([&] { return opener.Ran(); }));
+    EXPECT_EQ(opener.BlockedSignals().toStdString(), "SigBlk:\t0000000000000000");
+    EXPECT_EQ(opener.Session().toStdString(), opener.Pid().toStdString());
+    EXPECT_NE(opener.Session().toInt(), ::getsid(0));
 }
 
 TEST(DesktopOpener, AProgramThatCannotBeStartedSaysWhyAtOnce)

@@ -13,8 +13,9 @@
 #include <signal.h>
 
 // A stand-in for the desktop's opener: an executable "xdg-open" in a folder of its own, put first on PATH for
-// the object's lifetime. Each run records its arguments and ends with the given exit status; a held opener
-// waits for Release() (or the object's end) before it ends, as a real one does while the application it started
+// the object's lifetime. It is a bash script, as bash (unlike dash) hands the signal mask it was started with on
+// to the commands it runs, which record it. Each run records its arguments and ends with the given exit status; a held
+// opener waits for Release() (or the object's end) before it ends, as a real one does while the application it started
 // runs.
 class TFakeOpener
 {
@@ -22,8 +23,10 @@ public:
     explicit TFakeOpener(int exitStatus, bool held = false)
     {
         const QString script =
-            QStringLiteral("#!/bin/sh\n"
+            QStringLiteral("#!/bin/bash\n"
                            "echo $$ > '%1/pid'\n"
+                           "grep '^SigBlk:' /proc/self/status > '%1/blocked'\n"
+                           "cut -d' ' -f6 /proc/$$/stat > '%1/session'\n"
                            "printf '%s\\n' \"$@\" > '%1/arguments.new' && "
                            "mv '%1/arguments.new' '%1/arguments'\n"
                            "%2"
@@ -49,12 +52,15 @@ public:
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    // What the last run found about itself: the blocked-signal line of its status, and its session id.
+    QString BlockedSignals() const { return recorded(QStringLiteral("blocked")); }
+    QString Session() const { return recorded(QStringLiteral("session")); }
+    QString Pid() const { return recorded(QStringLiteral("pid")); }
     bool Ran() const { return QFile::exists(FDir.filePath(QStringLiteral("arguments"))); }
     // Whether the last run has ended and been waited for by its parent: its process is gone.
     bool Reaped() const
     {
-        QFile file(FDir.filePath(QStringLiteral("pid")));
-        const int pid = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+        const int pid = Pid().toInt();
         return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
     }
     // Lets a held opener end.
@@ -65,6 +71,12 @@ public:
     }
 
 private:
+    QString recorded(const QString& name) const
+    {
+        QFile file(FDir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+
     QTemporaryDir FDir;
     std::unique_ptr<TScopedEnv> FPath;
 };
