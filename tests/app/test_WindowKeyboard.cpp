@@ -14,10 +14,12 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -33,6 +35,16 @@ const Qt::Key PressKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
 void Press(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(control, key, modifiers);
+}
+
+// What the screen shows of a widget once the pending repaints are done: the window's stored picture, not a
+// fresh painting of the widget, so that a change that was painted but never asked for shows as missing.
+QImage OnScreen(QWidget* widget)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QRect area(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    return QGuiApplication::primaryScreen()->grabWindow(widget->window()->winId()).toImage().copy(area);
 }
 
 template <typename T> T* Child(const QWidget* window, const char* name)
@@ -534,9 +546,13 @@ TEST_F(WindowKeyboardTest, AnEmptyAccountListAndTheAboutTextShowTheFocus)
         FocusOn(c.window, Child<QWidget>(c.window, c.from));
         Press(QApplication::focusWidget(), c.key);
         ASSERT_EQ(QApplication::focusWidget(), area);
-        const QImage focused = area->viewport()->grab().toImage();
+        const QImage focused = OnScreen(area->viewport());
         Press(area, Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), area);
-        EXPECT_NE(area->viewport()->grab().toImage(), focused) << "no focus was drawn";
+        const QImage left = OnScreen(area->viewport());
+        EXPECT_NE(left, focused) << "no focus was drawn, or its frame stays on the screen";
+        Press(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), area);
+        EXPECT_EQ(OnScreen(area->viewport()), focused) << "the frame is not drawn again";
     }
 }
