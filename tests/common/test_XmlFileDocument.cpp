@@ -357,8 +357,13 @@ TEST_F(XmlFileDocumentTest, ACharacterXmlCannotHoldIsRefusedAndNothingIsWritten)
         SCOPED_TRACE(text.toStdString());
         EXPECT_THROW(store->WriteString(QStringLiteral("s"), text), EXmlError);
     }
-    EXPECT_NO_THROW(store->WriteString(QStringLiteral("s"), QStringLiteral("\U0001F600\t")));
-    store.reset();
-    EXPECT_EQ(TXMLIniFileOstrel(path(QStringLiteral("store.xml"))).ReadString(QStringLiteral("s"), QString()),
-              QStringLiteral("\U0001F600\t"));
+    // Characters beyond U+FFFF, the first and the last XML holds among them, each with a neighbour after it.
+    for (const QString& text :
+         {QStringLiteral("\U0001F600\t"), QStringLiteral("\U00010000\uB400"), QStringLiteral("\U0010FFFD\uFFFD")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_NO_THROW(store->WriteString(QStringLiteral("s"), text));
+        store->UpdateFile();
+        EXPECT_EQ(TXMLIniFileOstrel(path(QStringLiteral("store.xml"))).ReadString(QStringLiteral("s"), QString()),
+                  text);
+    }
 }
