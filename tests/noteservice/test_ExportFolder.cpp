@@ -242,6 +242,25 @@ TEST_F(ExportFolderTest, ALinkedFolderIsOpenedOnceAndWrittenThroughItsHandle)
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
+// The root folder is taken or refused as any other, under its own name, and its files are "/name". Nothing is
+// written in it.
+TEST_F(ExportFolderTest, TheRootFolderKeepsItsName)
+{
+    for (const QString& given : {QStringLiteral("/"), QStringLiteral("//")}) {
+        SCOPED_TRACE(given.toStdString());
+        const QString refusal = Refusal(given);
+        if (::geteuid() != 0) {
+            EXPECT_EQ(refusal,
+                      Refused(QStringLiteral("/"), "it belongs to another user. Choose a folder of your own."));
+            continue;
+        }
+        ASSERT_EQ(refusal.toStdString(), "");
+        const TExportFolder folder(given);
+        EXPECT_EQ(folder.Path(), QStringLiteral("/"));
+        EXPECT_EQ(folder.FilePath(QStringLiteral("content.html")), QStringLiteral("/content.html"));
+    }
+}
+
 TEST_F(ExportFolderTest, ALinkIsJudgedByTheFolderItLeadsTo)
 {
     const TScopedGroupFacts facts(TScopedGroupFacts::Private);
