@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -51,6 +52,27 @@ TEST(DesktopOpener, StartsWithoutWaitingAndTellsTheEndThroughTheEventLoop)
         ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }, 10000));
         EXPECT_EQ(*told, DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), W_EXITCODE(status, 0)));
     }
+}
+
+// Started from a launcher that closed its standard input, the program's next descriptor is 0: the opener's end
+// is still told.
+TEST(DesktopOpener, WithStandardInputClosedTheEndIsStillTold)
+{
+    const int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    TFakeOpener opener(4);
+    std::optional<QString> told;
+    ::close(0);
+    const QString started = DesktopOpener::Start(opener.Program(), QStringLiteral("/tmp"),
+                                                 [&told](const QString& failure) { told = failure; });
+    const bool watched = ::fcntl(0, F_GETFD) != -1;
+    const bool ended = WaitUntil([&] { return told.has_value(); }, 10000);
+    ::dup2(input, 0);
+    ::close(input);
+    EXPECT_EQ(started, QString());
+    EXPECT_TRUE(watched) << "the opener's end was not watched through descriptor 0";
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*told, DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), W_EXITCODE(4, 0)));
 }
 
 // A signal this program blocks (as a thread may, around a critical step) must not stay blocked in the opener
