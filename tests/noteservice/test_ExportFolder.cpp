@@ -13,6 +13,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "Errors.h"
 #include "ExportFile.h"
 #include "ExportFileAccess.h"
@@ -163,18 +165,17 @@ TEST_F(ExportFolderTest, TheFactsComeFromTheUserAndGroupDatabases)
     EXPECT_EQ(facts.OwnerName, selfName);
     EXPECT_EQ(facts.OwnerPrimaryGroup, selfGroup);
 
-    // A group that has no entry and is no user's primary group, and the primary group of some other user.
+    // A group that has no entry and is no user's primary group, and the primary groups of all other users.
     gid_t unused = 54321;
-    uid_t other = ::geteuid();
-    gid_t otherGroup = 0;
+    std::vector<gid_t> otherGroups;
     const auto taken = [&](gid_t gid) {
         bool someonesPrimary = false;
+        otherGroups.clear();
         ::setpwent();
         while (const passwd* user = ::getpwent()) {
             someonesPrimary = someonesPrimary || user->pw_gid == gid;
             if (user->pw_uid != ::geteuid()) {
-                other = user->pw_uid;
-                otherGroup = user->pw_gid;
+                otherGroups.push_back(user->pw_gid);
             }
         }
         ::endpwent();
@@ -186,10 +187,13 @@ TEST_F(ExportFolderTest, TheFactsComeFromTheUserAndGroupDatabases)
     const TFolderGroupFacts none = LookUpFolderGroupFacts(::geteuid(), unused);
     EXPECT_FALSE(none.OthersHaveItAsPrimary);
     EXPECT_FALSE(none.GroupName.has_value());
-    if (other == ::geteuid()) {
+    if (otherGroups.empty()) {
         GTEST_SKIP() << "the user database holds no other user";
     }
-    EXPECT_TRUE(LookUpFolderGroupFacts(::geteuid(), otherGroup).OthersHaveItAsPrimary);
+    // Every entry counts, the first ones read as much as the last.
+    for (const gid_t otherGroup : otherGroups) {
+        EXPECT_TRUE(LookUpFolderGroupFacts(::geteuid(), otherGroup).OthersHaveItAsPrimary) << otherGroup;
+    }
 }
 
 TEST_F(ExportFolderTest, AnAccessListKeepsGroupWriteRefusedUntilTheMaskAllowsNoWriting)
