@@ -243,6 +243,7 @@ TEST_F(XmlFileDocumentTest, EveryEncodingAFileNamesIsReadAndTheRewriteIsUtf8)
         {"UTF-16LE", "UTF-16", "\xFF\xFE", japanese},
         {"UTF-16BE", "UTF-16", "\xFE\xFF", japanese},
         {"UTF-32LE", "UTF-32", QByteArray("\xFF\xFE\x00\x00", 4), japanese},
+        {"UTF-32BE", "UTF-32", QByteArray("\x00\x00\xFE\xFF", 4), japanese},
         {"UTF-16LE", "UTF-16", {}, japanese},
         {"UTF-16BE", "UTF-16", {}, japanese},
         {"UTF-32LE", "UTF-32", {}, japanese},
