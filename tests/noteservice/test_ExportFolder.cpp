@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "ClosedStandardInput.h"
 #include "Errors.h"
 #include "ExportFile.h"
 #include "ExportFileAccess.h"
@@ -263,6 +264,18 @@ TEST_F(ExportFolderTest, TheRootFolderKeepsItsName)
         EXPECT_EQ(folder.Path(), QStringLiteral("/"));
         EXPECT_EQ(folder.FilePath(QStringLiteral("content.html")), QStringLiteral("/content.html"));
     }
+}
+
+// Started with its standard input closed, the program gets descriptor 0 for the first new file it opens.
+TEST_F(ExportFolderTest, ANewFileIsWrittenAlsoThroughDescriptorZero)
+{
+    const TExportFolder folder(Made(QStringLiteral("export"), 0700));
+    {
+        const TClosedStandardInput closed;
+        folder.Write(QStringLiteral("page"), QByteArray("written"), TExportDurability::Cached);
+        EXPECT_FALSE(TClosedStandardInput::Taken()) << "the file was left open";
+    }
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("page"))), QByteArray("written"));
 }
 
 TEST_F(ExportFolderTest, ALinkIsJudgedByTheFolderItLeadsTo)

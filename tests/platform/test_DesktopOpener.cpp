@@ -1,5 +1,6 @@
 #include "DesktopOpener.h"
 
+#include "ClosedStandardInput.h"
 #include "FakeOpener.h"
 #include "TestHelpers.h"
 
@@ -9,7 +10,6 @@
 
 #include <optional>
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,20 +58,16 @@ TEST(DesktopOpener, StartsWithoutWaitingAndTellsTheEndThroughTheEventLoop)
 // is still told.
 TEST(DesktopOpener, WithStandardInputClosedTheEndIsStillTold)
 {
-    const int input = ::dup(0);
-    ASSERT_GE(input, 0);
     TFakeOpener opener(4);
     std::optional<QString> told;
-    ::close(0);
-    const QString started = DesktopOpener::Start(opener.Program(), QStringLiteral("/tmp"),
-                                                 [&told](const QString& failure) { told = failure; });
-    const bool watched = ::fcntl(0, F_GETFD) != -1;
-    const bool ended = WaitUntil([&] { return told.has_value(); }, 10000);
-    ::dup2(input, 0);
-    ::close(input);
-    EXPECT_EQ(started, QString());
-    EXPECT_TRUE(watched) << "the opener's end was not watched through descriptor 0";
-    ASSERT_TRUE(ended);
+    {
+        const TClosedStandardInput closed;
+        EXPECT_EQ(DesktopOpener::Start(opener.Program(), QStringLiteral("/tmp"),
+                                       [&told](const QString& failure) { told = failure; }),
+                  QString());
+        EXPECT_TRUE(TClosedStandardInput::Taken()) << "the opener's end was not watched through descriptor 0";
+        ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }, 10000));
+    }
     EXPECT_EQ(*told, DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), W_EXITCODE(4, 0)));
 }
 
