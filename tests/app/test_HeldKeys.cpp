@@ -352,6 +352,28 @@ TEST_F(NoteWindowHeldKeysTest, RepeatsOfAKeyHeldElsewhereNeitherSaveNorClose)
     }
 }
 
+// Qt's composite controls hand keys on to their parts, and tests send them, straight to a control rather than
+// through its window: a repeat marked as one is dropped there too.
+TEST_F(NoteWindowHeldKeysTest, MarkedRepeatsSentStraightToAControlNeitherSaveNorClose)
+{
+    for (const char* name : {"CreateDatePicker", "UpdatedNullCheckBox", "SaveButton"}) {
+        for (Qt::Key key : PressKeys) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(key));
+            const QPointer<TSetTimestampForm> window = Open(QString::fromStdString(FSeeded.NoteGuid));
+            ASSERT_TRUE(window);
+            QWidget* control = TFormControls(window).Find<QWidget>(name);
+            FocusOn(window, control);
+            QKeyEvent repeat(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier,
+                             QString(), true);
+            QCoreApplication::sendEvent(control, &repeat);
+            ProcessDeletes();
+            ASSERT_TRUE(window) << "the window closed";
+            EXPECT_FALSE(FService.LastUpdatedNote()) << "the note was saved";
+            delete window.data();
+        }
+    }
+}
+
 TEST_F(NoteWindowHeldKeysTest, AFirstEnterStillSaves)
 {
     const QPointer<TSetTimestampForm> window = Open(QString::fromStdString(FSeeded.NoteGuid));
