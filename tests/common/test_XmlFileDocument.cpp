@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include <sys/stat.h>
 
 namespace
@@ -274,6 +277,21 @@ TEST_F(XmlFileDocumentTest, EveryEncodingAFileNamesIsReadAndTheRewriteIsUtf8)
                                                c.Text.toStdString() + "</s>\n\t<t Type=\"string\">" +
                                                c.Text.toStdString() + "</t>\n</root>\n");
     }
+}
+
+// A file without a declaration is UTF-8, also for a user whose locale has another character set.
+TEST_F(XmlFileDocumentTest, AFileWithoutADeclarationIsUtf8UnderAnyLocale)
+{
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    QString read;
+    try {
+        read = open("<root><s>café ユーザー</s></root>")->ReadString(QStringLiteral("s"), QString());
+    } catch (const EXmlError& e) {
+        read = e.Message();
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
+    EXPECT_EQ(read.toStdString(), "café ユーザー");
 }
 
 TEST_F(XmlFileDocumentTest, UnknownEncodingsAndInvalidBytesRaiseNamingTheLine)
