@@ -1,6 +1,7 @@
 // The writer for one name inside an open folder: it stays inside that folder whatever stands at the name or
 // whatever the name says, and gives the file the bits a new file or the replaced file calls for.
 #include "AtomicFile.h"
+#include "ClosedStandardInput.h"
 #include "FileSync.h"
 
 #include <QDir>
@@ -130,4 +131,21 @@ TEST_F(AtomicFileInFolderTest, AFileThatAppearsDuringAKeepingWriteStays)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadAll(name), "other");
     EXPECT_EQ(Listing(Inside()), QStringList({QStringLiteral("note.html"), QStringLiteral("sub")}));
+}
+
+// With standard input closed (as a launcher may start the program), the new file is opened as descriptor 0: a
+// write that fails still closes it and leaves nothing of itself.
+TEST_F(AtomicFileInFolderTest, AFailedWriteThroughDescriptorZeroLeavesNothingOpen)
+{
+    SetFileSyncHook([](int) {
+        errno = EIO;
+        return -1;
+    });
+    {
+        const TClosedStandardInput closed;
+        EXPECT_FALSE(WriteFileAtomicallyAt(FFolder, QStringLiteral("note.html"), "new"));
+        EXPECT_FALSE(TClosedStandardInput::Taken()) << "the new file was left open";
+    }
+    SetFileSyncHook({});
+    EXPECT_EQ(Listing(Inside()), QStringList{QStringLiteral("sub")});
 }
