@@ -18,6 +18,8 @@ TEST(SplitButton, IsSpokenByItsCaptionUnlessNamed)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->text(QAccessible::Name).toStdString(), "Add");
     EXPECT_EQ(face->text(QAccessible::Description).toStdString(), "");
+    button.setToolTip(QStringLiteral("Adds an account"));
+    EXPECT_EQ(face->text(QAccessible::Description).toStdString(), "Adds an account");
     EXPECT_EQ(face->text(QAccessible::Accelerator).toStdString(), "Alt+A");
     button.setAccessibleName(QStringLiteral("Add an account"));
     EXPECT_EQ(face->text(QAccessible::Name).toStdString(), "Add an account");

@@ -266,9 +266,18 @@ TEST_F(ExportFolderTest, TheRootFolderKeepsItsName)
     }
 }
 
-// Started with its standard input closed, the program gets descriptor 0 for the first new file it opens.
-TEST_F(ExportFolderTest, ANewFileIsWrittenAlsoThroughDescriptorZero)
+// Started with its standard input closed, the program gets descriptor 0 for the next thing it opens: the export
+// folder itself, or the first new file in it.
+TEST_F(ExportFolderTest, DescriptorZeroServesAsFolderAndAsNewFile)
 {
+    {
+        const TClosedStandardInput closed;
+        const TExportFolder folder(Made(QStringLiteral("opened"), 0700));
+        EXPECT_TRUE(TClosedStandardInput::Taken()) << "the folder was not opened as descriptor 0";
+        folder.Write(QStringLiteral("page"), QByteArray("in opened"), TExportDurability::Cached);
+    }
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("opened/page"))), QByteArray("in opened"));
+
     const TExportFolder folder(Made(QStringLiteral("export"), 0700));
     {
         const TClosedStandardInput closed;
