@@ -522,6 +522,16 @@ TEST_F(TimestampWindowKeyboardTest, TheDateCalendarOpensByAltDownAndF4)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(PickerDate(ui.CreateDatePicker), EncodeDate(2000, 1, 3));
     }
+    // Down alone (which steps the date), Alt+Up and Shift+F4 leave the calendar closed.
+    const Case others[] = {
+        {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Up, Qt::AltModifier}, {Qt::Key_F4, Qt::ShiftModifier}};
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.key);
+        SetPickerDate(ui.CreateDatePicker, before);
+        FocusOn(window, ui.CreateDatePicker);
+        Press(ui.CreateDatePicker, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a calendar opened";
+    }
 }
 
 TEST_F(WindowKeyboardTest, AnEmptyAccountListAndTheAboutTextShowTheFocus)
