@@ -152,6 +152,17 @@ TEST_P(ReplyProtocolSize, ASizeOneOverTheRestOfTheReplyIsRefusedBeforeAnythingTh
     EXPECT_LT(allocation.Bytes(), Held / 2);
 }
 
+// A note with large attachments gives a reply past Thrift's own default bound of 100 MB: up to the reply size
+// the tool takes, the binary is read whole.
+TEST(ReplyProtocol, ABinaryPastThriftsDefaultBoundIsReadWhole)
+{
+    constexpr std::uint32_t Size = 101u * 1024u * 1024u;
+    static_assert(Size + 4 <= TMemoryReplyBase::MaxReplyBytes);
+    const std::shared_ptr<TProtocol> protocol =
+        MakeEdamProtocol(std::make_shared<TMemoryReply>(LengthAndBytes(Size, Size)));
+    EXPECT_EQ(ReadBinary(*protocol), Size);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ReplyProtocolSize, testing::ValuesIn(announcedSizes),
                          [](const testing::TestParamInfo<AnnouncedSize>& param) {
                              return std::string(param.param.Name);
