@@ -58,6 +58,8 @@ TEST(ReadDateTimeByPattern, ReadsWhatTheFormatterWrote)
         {"ampm h:nn d/m/yyyy", EncodeDateTime(2024, 3, 5, 12, 30, 0, 0), EncodeDateTime(2024, 3, 5, 12, 30, 0, 0)},
         {"aaaa d/m/yyyy", tuesday, EncodeDate(2024, 3, 5)},
         {"aaa d mmm yyyy", tuesday, EncodeDate(2024, 3, 5)},
+        // An "a" that starts no marker and no day name is a letter of its own.
+        {"a-d/m/yyyy", midnight, midnight},
         // Two-digit years on either side of the turn of the century that they stand for.
         {"d/m/yy", EncodeDate(2049, 12, 31), EncodeDate(2049, 12, 31)},
         {"d/m/yy", EncodeDate(1950, 1, 1), EncodeDate(1950, 1, 1)},
