@@ -13,6 +13,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ClosedStandardInput.h"
@@ -167,21 +168,20 @@ TEST_F(ExportFolderTest, TheFactsComeFromTheUserAndGroupDatabases)
     EXPECT_EQ(facts.OwnerPrimaryGroup, selfGroup);
 
     // A group that has no entry and is no user's primary group, and the primary groups of all other users.
-    gid_t unused = 54321;
+    std::vector<gid_t> primaryGroups;
     std::vector<gid_t> otherGroups;
-    const auto taken = [&](gid_t gid) {
-        bool someonesPrimary = false;
-        otherGroups.clear();
-        ::setpwent();
-        while (const passwd* user = ::getpwent()) {
-            someonesPrimary = someonesPrimary || user->pw_gid == gid;
-            if (user->pw_uid != ::geteuid()) {
-                otherGroups.push_back(user->pw_gid);
-            }
+    ::setpwent();
+    while (const passwd* user = ::getpwent()) {
+        primaryGroups.push_back(user->pw_gid);
+        if (user->pw_uid != ::geteuid()) {
+            otherGroups.push_back(user->pw_gid);
         }
-        ::endpwent();
-        return someonesPrimary || ::getgrgid(gid) != nullptr;
+    }
+    ::endpwent();
+    const auto taken = [&](gid_t gid) {
+        return std::ranges::find(primaryGroups, gid) != primaryGroups.end() || ::getgrgid(gid) != nullptr;
     };
+    gid_t unused = 54321;
     while (taken(unused)) {
         ++unused;
     }

@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <signal.h>
 
-// A stand-in for the desktop's opener: an executable "xdg-open" in a folder of its own, put first on PATH for
-// the object's lifetime. It is a bash script, as bash (unlike dash) hands the signal mask it was started with on
-// to the commands it runs, which record it. Each run records its arguments and ends with the given exit status; a held
-// opener waits for Release() (or the object's end) before it ends, as a real one does while the application it started
-// runs.
+// A stand-in for the desktop's opener: an executable "xdg-open" in a folder of its own, put first on PATH for the
+// object's lifetime. It is a bash script, as bash (unlike dash) hands the signal mask it was started with on to the
+// commands it runs, which record it. Each run records its arguments and ends with the given exit status; a held
+// opener waits for Release() (or the object's end) before it ends, as a real one does while the application it
+// started runs.
 class TFakeOpener
 {
 public:
