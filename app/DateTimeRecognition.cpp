@@ -50,7 +50,7 @@ std::vector<TRegEx> Compile(const QStringList& patterns)
 
 void AppendTimestampCandidates(std::int64_t timestamp, const QString& fileName, TCandidateCollector& collector)
 {
-    const std::int64_t seconds = timestamp / 1000;
+    const std::int64_t seconds = MillisecondsToUnixSeconds(timestamp);
     const std::pair<QString, TDateTime> readings[] = {
         {PlaceTimestamp, UnixToLocalDateTime(seconds)},
         {PlaceTimestampUtc, UnixToDateTime(seconds)},

@@ -25,7 +25,7 @@ std::optional<TDateTime> ShowableLocal(std::int64_t edamTime)
     // Instants farther than this from the range lie outside it in every zone; they are not converted at all,
     // since a service time may lie millions of years away.
     constexpr std::int64_t Margin = 2 * 86400;
-    const std::int64_t seconds = edamTime / 1000;
+    const std::int64_t seconds = MillisecondsToUnixSeconds(edamTime);
     if (seconds < UnixOfDate(FirstPickerDate) - Margin || seconds > UnixOfDate(LastPickerDate) + Margin)
         return std::nullopt;
     const TDateTime local = EdamTimeToLocalDateTime(edamTime);
@@ -93,7 +93,9 @@ std::int64_t TNoteTimePickers::EdamTime() const
     if (!FShown)
         return FFetched;
     const TDateTime local = PickerValue();
+    // An unchanged time goes back as the second it was shown in; a shown time lies far from the ends of the
+    // 64-bit range, so that second in milliseconds does not overflow.
     if (SameDateTime(local, *FShown))
-        return FFetched / 1000 * 1000;
+        return MillisecondsToUnixSeconds(FFetched) * 1000;
     return LocalDateTimeToUnix(local) * 1000;
 }

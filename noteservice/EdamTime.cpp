@@ -2,10 +2,10 @@
 
 TDateTime EdamTimeToUtcDateTime(std::int64_t milliseconds)
 {
-    return UnixToDateTime(milliseconds / 1000);
+    return UnixToDateTime(MillisecondsToUnixSeconds(milliseconds));
 }
 
 TDateTime EdamTimeToLocalDateTime(std::int64_t milliseconds)
 {
-    return UnixToLocalDateTime(milliseconds / 1000);
+    return UnixToLocalDateTime(MillisecondsToUnixSeconds(milliseconds));
 }

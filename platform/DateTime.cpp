@@ -209,6 +209,12 @@ std::int64_t DateTimeToUnix(TDateTime value)
     return days * 86400 + p.Hour * 3600 + p.Minute * 60 + p.Second;
 }
 
+std::int64_t MillisecondsToUnixSeconds(std::int64_t unixMilliseconds)
+{
+    const std::int64_t seconds = unixMilliseconds / 1000;
+    return unixMilliseconds % 1000 < 0 ? seconds - 1 : seconds;
+}
+
 TDateTime Now()
 {
     {

@@ -52,6 +52,9 @@ std::int64_t LocalDateTimeToUnix(TDateTime local);
 // A UTC date-time to seconds since 1970 and back, without any zone.
 TDateTime UnixToDateTime(std::int64_t unixSeconds);
 std::int64_t DateTimeToUnix(TDateTime value);
+// The second since 1970 that a count of milliseconds since 1970 falls in: rounded down, so that an instant
+// before 1970 belongs to the second that began before it. Defined for every value, the lowest included.
+std::int64_t MillisecondsToUnixSeconds(std::int64_t unixMilliseconds);
 
 // The current local date-time. Tests replace the source with SetNowProvider.
 TDateTime Now();

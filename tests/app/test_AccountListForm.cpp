@@ -333,6 +333,21 @@ TEST_F(AccountListFormTest, RowsShowTheStateAndTheTokenTimesByAge)
     EXPECT_EQ(Row(2).mid(2), (QStringList{QStringLiteral("2023/12/31 23:59"), QStringLiteral("2025/01/02 08:00")}));
 }
 
+// A token time before 1970 is shown in the minute its second falls in: -1 ms is 00:59 in Berlin, -60001 ms
+// (23:58:59 UTC) is 00:58.
+TEST_F(AccountListFormTest, TokenTimesBefore1970ShowTheMinuteTheyFallIn)
+{
+    SetNowProvider([] { return EncodeDateTime(2024, 6, 15, 14, 30, 0, 0); });
+    auto finder = std::make_shared<TEvernoteFinder>(QString(), QString());
+    finder->RuDuduzuValues().SetValue(
+        QStringLiteral("Raw"),
+        AccountService::RawData(QStringLiteral("4"), QString::fromStdString(FakeData::Token(9, -1, -60001))));
+    list->Add(finder);
+    dialog->RefreshAccountList();
+    ASSERT_EQ(view->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(0).mid(2), (QStringList{QStringLiteral("1970/01/01 00:59"), QStringLiteral("1970/01/01 00:58")}));
+}
+
 TEST_F(AccountListFormTest, EraseAsksThenRemovesTheStoredAccount)
 {
     HandBack(QStringLiteral("1"), service.AddUser(1, "one"));

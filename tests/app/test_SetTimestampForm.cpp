@@ -455,10 +455,10 @@ struct ZoneTimes
 // 1700-06-15 12:34:56, 1970-06-15 12:34:56 and 2200-06-15 12:34:56 UTC.
 constexpr std::int64_t FarSeconds[] = {-8506034704LL, 14301296LL, 7272419696LL};
 
-// A service time of these whole seconds with milliseconds that the window drops toward zero.
+// A service time within these whole seconds, with milliseconds that the window drops.
 constexpr std::int64_t WithMilliseconds(std::int64_t seconds)
 {
-    return seconds * 1000 + (seconds < 0 ? -789 : 789);
+    return seconds * 1000 + 789;
 }
 
 const ZoneTimes TableOfZones[] = {

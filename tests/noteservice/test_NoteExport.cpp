@@ -271,6 +271,21 @@ TEST_F(NoteExportTest, WritesThePageTheContentAndEveryAttachmentInsideItsFolder)
               QStringLiteral("2021/03/14 15:09:00"));
 }
 
+// The info file names the second each time falls in, before 1970 too.
+TEST_F(NoteExportTest, TimesBefore1970AreWrittenAsTheSecondTheyFallIn)
+{
+    note.__set_created(-1);
+    note.__set_updated(-1001);
+    service.AddNote(seeded.UserId, note);
+    Item().SaveHtml(dir.path(), QString());
+    const TIniFile info(Folder() + QStringLiteral("/.note.info"));
+    // 1969-12-31 23:59:59 and 23:59:58 UTC, an hour later in Berlin.
+    EXPECT_EQ(info.ReadString(QStringLiteral("Note"), QStringLiteral("CreateTime"), QString()),
+              QStringLiteral("1970/01/01 00:59:59"));
+    EXPECT_EQ(info.ReadString(QStringLiteral("Note"), QStringLiteral("UpdateTime"), QString()),
+              QStringLiteral("1970/01/01 00:59:58"));
+}
+
 TEST_F(NoteExportTest, AnExportOfTheSameUpdateIsSkipped)
 {
     const QString page = Item().SaveHtml(dir.path(), QStringLiteral("<p>%TITLE%</p>"));

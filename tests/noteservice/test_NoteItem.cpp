@@ -74,9 +74,9 @@ TEST_F(NoteItemTest, TakesItsFieldsFromTheMetadataAndTheConnectionsNames)
     EXPECT_EQ(item.Guid(), QStringLiteral("n-1"));
     EXPECT_EQ(item.Title(), QStringLiteral("Receipt"));
     EXPECT_EQ(item.NotebookName(), QStringLiteral("Inbox"));
-    // Milliseconds are dropped toward zero: 1999 ms is second 1, -1500 ms second -1.
+    // A time is the second it falls in: 1999 ms is second 1, -1500 ms second -2.
     EXPECT_TRUE(SameDateTime(item.CreateTime(), UnixToLocalDateTime(1)));
-    EXPECT_TRUE(SameDateTime(item.UpdateTime(), UnixToLocalDateTime(-1)));
+    EXPECT_TRUE(SameDateTime(item.UpdateTime(), UnixToLocalDateTime(-2)));
     EXPECT_EQ(item.ContentLength(), 77);
     EXPECT_EQ(item.UpdateSequenceNum(), 42);
     EXPECT_EQ(item.LargestResourceSize(), QStringLiteral("image/png"));

@@ -149,8 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TokenMoment,
                                          MomentCase{"-7cf", Epoch}, MomentCase{"10000000000000000", Epoch},
                                          // Seventeen digits do not fit, even when the low ones alone would.
                                          MomentCase{"100000000000007CF", Epoch},
-                                         // Sixteen digits read as two's complement: -1999 ms is -1 s.
-                                         MomentCase{"FFFFFFFFFFFFF831", Epoch - 1 / SecsPerDay}),
+                                         // Sixteen digits read as two's complement; a moment before
+                                         // 1970 is the second it falls in: -1999 ms is -2 s.
+                                         MomentCase{"FFFFFFFFFFFFF831", Epoch - 2 / SecsPerDay},
+                                         MomentCase{"FFFFFFFFFFFFFC17", Epoch - 2 / SecsPerDay}, // -1001 ms
+                                         MomentCase{"FFFFFFFFFFFFFC18", Epoch - 1 / SecsPerDay}, // -1000 ms
+                                         MomentCase{"FFFFFFFFFFFFFFFF", Epoch - 1 / SecsPerDay}, // -1 ms
+                                         MomentCase{"3e7", Epoch}),                              // 999 ms
                          CaseNumber());
 
 TEST(TokenAnalysis, MalformedTokenTextsDoNotFail)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,6 +46,28 @@ TEST(DateTime, RoundsToTheMillisecondAndCarriesMidnight)
 {
     const TDateTime almostMidnight = EncodeDate(2024, 3, 31) + (MSecsPerDay - 0.4) / MSecsPerDay;
     EXPECT_EQ(DecodeDateTime(almostMidnight), (TDateTimeParts{2024, 4, 1, 0, 0, 0, 0}));
+}
+
+// Milliseconds belong to the second they fall in, before 1970 as after it, down to the lowest count.
+TEST(DateTime, MillisecondsBelongToTheSecondTheyFallIn)
+{
+    constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {Lowest, -9223372036854776LL},
+        {Lowest + 808, -9223372036854775LL},
+        {-1001, -2},
+        {-1000, -1},
+        {-999, -1},
+        {-1, -1},
+        {0, 0},
+        {1, 0},
+        {999, 0},
+        {1000, 1},
+        {Highest, 9223372036854775LL},
+    };
+    for (const auto& [milliseconds, seconds] : cases)
+        EXPECT_EQ(MillisecondsToUnixSeconds(milliseconds), seconds) << milliseconds;
 }
 
 TEST(DateTime, WeekdayStartsOnSunday)
