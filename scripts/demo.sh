@@ -5,7 +5,9 @@
 #
 # Everything runs in a throwaway profile (HOME and the XDG folders in a temporary folder, removed at the
 # end); your own profile, accounts and registrations are not touched. Needs a desktop session (X11, or
-# XWayland). With xdotool it clicks through the Accounts dialog by itself; without, it tells you where to click.
+# XWayland). With xdotool and xprop it clicks through the Accounts dialog by itself, finding Tempril's windows by
+# their roles whatever language file is in use, and ends saying what it waited for when a window does not come;
+# without them, it tells you where to click.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
