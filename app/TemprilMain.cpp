@@ -6,6 +6,7 @@
 #include "GuidInputFormUnit.h"
 #include "KeyboardAccess.h"
 #include "Ostrel64.CommonClass.h"
+#include "WindowRoles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,6 +81,8 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
     // A key held down would otherwise press the button under the focus again at each repeat, and answer with
     // its default button any box that the first press brought up, unseen.
     const THeldKeyFilter heldKeys;
+    // Scripts that drive the tool (the demo) find its windows by role, since their titles follow the language file.
+    const TWindowRoleFilter windowRoles;
     TGuidInputForm form;
     form.show();
     if (windowShown)

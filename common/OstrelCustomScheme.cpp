@@ -53,6 +53,19 @@ TIniFile DefaultsList()
     return TIniFile(XdgConfigHome() + QStringLiteral("/mimeapps.list"));
 }
 
+// Removes a file that holds nothing but blanks. A symbolic link (into a dotfiles folder, say) stays, and so does
+// its target.
+void RemoveIfBlank(const QString& path)
+{
+    QByteArray text;
+    if (QFileInfo(path).isSymLink() || ReadRegularFile(path, text, nullptr, EntryReadCap) != TFileReadStatus::Ok ||
+        !text.trimmed().isEmpty())
+        return;
+    QFile file(path);
+    if (!file.remove())
+        throw EIniFileError(QStringLiteral("Cannot remove \"%1\": %2").arg(path, file.errorString()));
+}
+
 // The desktop entry with that file name that the desktop finds first: the user's, then the system's.
 QString FindEntry(const QString& fileName)
 {
@@ -165,7 +178,11 @@ bool TOstrelCustomScheme::RegErase()
         return false;
     // The default first, so that no moment leaves a default that names a missing entry.
     EraseDefault();
-    return QFile::remove(UserEntryPath());
+    if (!QFile::remove(UserEntryPath()))
+        return false;
+    // A folder left empty goes too; one that holds other entries stays, which is why a failure is no error here.
+    QDir().rmdir(QFileInfo(UserEntryPath()).path());
+    return true;
 }
 
 bool TOstrelCustomScheme::EraseDanglingDefault()
@@ -188,9 +205,13 @@ bool TOstrelCustomScheme::EraseDefault()
     }
     if (others.size() == handlers.size())
         return false;
-    if (others.isEmpty())
+    if (others.isEmpty()) {
         defaults.DeleteKey(DefaultsSection, MimeType());
-    else
+        // A section or a list that said nothing but our default goes with it.
+        defaults.EraseEmptySection(DefaultsSection);
+        RemoveIfBlank(defaults.FileName());
+    } else {
         defaults.WriteString(DefaultsSection, MimeType(), others.join(QLatin1Char(';')) + QLatin1Char(';'));
+    }
     return true;
 }

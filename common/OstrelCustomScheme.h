@@ -26,12 +26,16 @@ public:
     bool RegSet();
     // True when the default handler's entry starts the running executable (ASCII letter case ignored).
     bool RegExists();
-    // Removes the default and then the user's entry; false when there is no entry of the user's to remove,
-    // and nothing is changed then.
+    // Removes the default and then the user's entry, with the user's applications folder when that leaves it
+    // empty; false when there is no entry of the user's to remove, and nothing is changed then. Removing the
+    // default leaves no default-handler section, and no default-handler list, that it has left empty: the
+    // list's section goes when nothing but blank lines remains in it, and the list when nothing but blanks
+    // remains in the file (a list that is a symbolic link stays). A list that cannot be removed raises
+    // EIniFileError.
     bool RegErase();
     // Removes the scheme's default-handler line naming our entry when no applications folder, the user's or
     // the system's, holds that entry any more (it was deleted by hand, say); true when the line was changed.
-    // A default naming an entry that still exists stays.
+    // A default naming an entry that still exists stays. The section and the list go as in RegErase.
     bool EraseDanglingDefault();
 
     // The desktop entry that makes the executable the scheme's handler (RegSet writes it; so does the

@@ -164,6 +164,14 @@ void TIniFile::EraseSection(const QString& section)
     }
 }
 
+void TIniFile::EraseEmptySection(const QString& section)
+{
+    TIniText text(loadForChange());
+    if (text.EraseEmptySection(section)) {
+        save(text.Data());
+    }
+}
+
 void TIniFile::DeleteKey(const QString& section, const QString& ident)
 {
     TIniText text(loadForChange());

@@ -61,6 +61,8 @@ public:
     void WriteDateTime(const QString& section, const QString& ident, TDateTime value);
     // Removes the section with all its keys; a missing section changes nothing.
     void EraseSection(const QString& section);
+    // Removes the section when it holds no line but blank ones (no key, no comment); otherwise changes nothing.
+    void EraseEmptySection(const QString& section);
     // Removes the key from its section; a missing key changes nothing.
     void DeleteKey(const QString& section, const QString& ident);
 

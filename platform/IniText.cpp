@@ -150,6 +150,45 @@ TSectionPlace findInFirstSection(const QByteArray& data, const QString& section,
     }
     return place;
 }
+// The lines of one section: from its header up to the next header or the end, and whether none of them but
+// the header holds more than blanks.
+struct TSectionSpan
+{
+    qsizetype Start = 0;
+    qsizetype Next = 0;
+    bool Empty = true;
+};
+
+std::vector<TSectionSpan> sectionSpans(const QByteArray& data, const QString& section)
+{
+    std::vector<TSectionSpan> spans;
+    TLineReader reader(data);
+    TLine line;
+    bool inside = false;
+    while (reader.Next(line)) {
+        if (line.Kind == TLineKind::Section) {
+            inside = sameName(line.Name, section);
+            if (inside) {
+                spans.push_back({line.Start, line.Next});
+            }
+        } else if (inside) {
+            spans.back().Next = line.Next;
+            if (!trimmed(QByteArrayView(data).sliced(line.Start, line.End - line.Start)).isEmpty()) {
+                spans.back().Empty = false;
+            }
+        }
+    }
+    return spans;
+}
+
+// False when there was nothing to remove.
+bool removeSpans(QByteArray& data, const std::vector<TSectionSpan>& spans)
+{
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        data.remove(it->Start, it->Next - it->Start);
+    }
+    return !spans.empty();
+}
 } // namespace
 
 TIniText::TIniText(QByteArray data) : FData(std::move(data)) {}
@@ -209,24 +248,14 @@ void TIniText::SetValue(const QString& section, const QString& key, const QStrin
 
 bool TIniText::EraseSection(const QString& section)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    TLineReader reader(FData);
-    TLine line;
-    bool inside = false;
-    while (reader.Next(line)) {
-        if (line.Kind == TLineKind::Section) {
-            inside = sameName(line.Name, section);
-            if (inside) {
-                spans.emplace_back(line.Start, line.Next);
-            }
-        } else if (inside) {
-            spans.back().second = line.Next;
-        }
-    }
-    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-        FData.remove(it->first, it->second - it->first);
-    }
-    return !spans.empty();
+    return removeSpans(FData, sectionSpans(FData, section));
+}
+
+bool TIniText::EraseEmptySection(const QString& section)
+{
+    std::vector<TSectionSpan> spans = sectionSpans(FData, section);
+    std::erase_if(spans, [](const TSectionSpan& span) { return !span.Empty; });
+    return removeSpans(FData, spans);
 }
 
 bool TIniText::RemoveKey(const QString& section, const QString& key)

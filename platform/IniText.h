@@ -27,6 +27,8 @@ public:
     void SetValue(const QString& section, const QString& key, const QString& value);
     // Removes every section of that name with all its lines; false when there was none.
     bool EraseSection(const QString& section);
+    // Removes every section of that name that holds no line but blank ones; false when there was none.
+    bool EraseEmptySection(const QString& section);
     // Removes the key's line from the first section of that name; false when there was none.
     bool RemoveKey(const QString& section, const QString& key);
 

@@ -5,7 +5,9 @@
 #
 # Everything runs in a throwaway profile (HOME and the XDG folders in a temporary folder, removed at the
 # end); your own profile, accounts and registrations are not touched. Needs a desktop session (X11, or
-# XWayland). With xdotool it clicks through the Accounts dialog by itself; without, it tells you where to click.
+# XWayland). With xdotool and xprop it clicks through the Accounts dialog by itself, finding Tempril's windows by
+# their roles whatever language file is in use, and ends saying what it waited for when a window does not come;
+# without them, it tells you where to click.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -73,19 +75,45 @@ tool=$!
 pids+=("$tool")
 
 automatic=false
-command -v xdotool >/dev/null && automatic=true
-# The shown window of the running Tempril whose title matches; empty when there is none.
+command -v xdotool >/dev/null && command -v xprop >/dev/null && automatic=true
+# How long each step of the clicking waits for the window it leads to before the demo gives up.
+patience=40
+# The first shown window of the running Tempril whose role matches; empty when there is none. Tempril names
+# each window's role after the window (GuidInputForm is the main window, AccountListForm the Accounts dialog,
+# QMessageBox a message box, SetTimestampForm… a note's window), whatever language its title is in.
 window_of() {
-    xdotool search --all --onlyvisible --pid "$tool" --name "$1" 2>/dev/null | head -1
+    local window role
+    for window in $(xdotool search --all --onlyvisible --pid "$tool" --name '' 2>/dev/null); do
+        role=$(xprop -id "$window" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE([A-Z_]*) = "\(.*\)"$/\1/p')
+        [[ $role =~ $1 ]] && { echo "$window"; return 0; }
+    done
+    return 0
 }
-# Presses the keys in the window whose title matches until the window named by the last pattern shows up
-# (or, when it is "-", until the first one is gone); a window that has just opened may miss the first keys.
-press_until() { # window-pattern until-pattern keys...
-    local pattern=$1 until=$2 window key
-    shift 2
-    for _ in $(seq 20); do
-        window=$(window_of "$pattern")
+# A role pattern without its anchors, for messages.
+role_name() {
+    local name=${1#^}
+    echo "${name%\$}"
+}
+# Whether the window that the step waits for is there: the window of the until-role, or when that is "-",
+# no longer the window that the keys went to.
+reached() { # role until-role window
+    if [ "$2" = - ]; then
+        [ -n "$3" ] && [ -z "$(window_of "$1")" ]
+    else
+        [ -n "$(window_of "$2")" ]
+    fi
+}
+# Presses the keys in the window of the role until the window of the until-role shows up (or, when it is
+# "-", until the first one is gone); a window that has just opened may miss the first keys. After $patience
+# seconds it gives up and says what it waited for.
+press_until() { # role until-role what-it-waits-for keys...
+    local role=$1 until=$2 awaited=$3 window key found=false deadline=$((SECONDS + patience))
+    shift 3
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        kill -0 "$tool" 2>/dev/null || { echo "Tempril ended while the demo waited for $awaited." >&2; exit 1; }
+        window=$(window_of "$role")
         if [ -n "$window" ]; then
+            found=true
             xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
             sleep 0.5
             for key in "$@"; do
@@ -94,16 +122,20 @@ press_until() { # window-pattern until-pattern keys...
             done
         fi
         for _ in $(seq 10); do
-            if [ "$until" = - ]; then
-                [ -n "$window" ] && [ -z "$(window_of "$pattern")" ] && return 0
-            else
-                [ -n "$(window_of "$until")" ] && return 0
-            fi
+            reached "$role" "$until" "$window" && return 0
+            [ "$SECONDS" -lt "$deadline" ] || break
             sleep 0.3
         done
     done
-    echo "Tempril did not react to the demo's clicks; please click on as told below." >&2
-    return 1
+    echo "The demo gave up after waiting $patience s for $awaited." >&2
+    if ! $found; then
+        echo "No window of Tempril's had the role $(role_name "$role"), where the demo presses its keys." >&2
+    elif [ "$until" = - ]; then
+        echo "Tempril's window of the role $(role_name "$role") stayed after the keys $*." >&2
+    else
+        echo "No window of Tempril's had the role $(role_name "$until") after the keys $*." >&2
+    fi
+    exit 1
 }
 
 echo
@@ -112,20 +144,27 @@ if $automatic; then
     # Alt+A belongs to the "&Accounts:" label and to Add alike, and each press moves the focus to the next of
     # the two: the first may land on the account list, where Space does nothing, so the keys are sent again
     # until the box shows up. Space presses Add; Return answers OK.
-    press_until '^Tempril' '^Accounts' ctrl+F11 && press_until '^Accounts' '^Information' alt+a space &&
-        press_until '^Information' - Return || automatic=false
-fi
-if ! $automatic; then
+    press_until '^GuidInputForm$' '^AccountListForm$' "the Accounts dialog to open after Ctrl+F11 in the main window" \
+        ctrl+F11
+    press_until '^AccountListForm$' '^QMessageBox$' "the box that Add in the Accounts dialog shows" alt+a space
+    press_until '^QMessageBox$' - "the box that Add showed to close on Return" Return
+else
     echo "In the Tempril window: Tools > Accounts..., then Add, then OK."
 fi
 
+# A person clicking by hand gets time; the demo's own clicks lead to the hand-back within seconds.
 store="$XDG_DATA_HOME/Tempril2/Tempril.account"
-for _ in $(seq 6000); do
+if $automatic; then wait_steps=$((patience * 10)); else wait_steps=6000; fi
+for _ in $(seq "$wait_steps"); do
     grep -q "^\[$user_id\]" "$store" 2>/dev/null && break
     kill -0 "$tool" 2>/dev/null || exit 0
     sleep 0.1
 done
-grep -q "^\[$user_id\]" "$store" 2>/dev/null || { echo "The account was not added." >&2; exit 1; }
+grep -q "^\[$user_id\]" "$store" 2>/dev/null || {
+    echo "The demo gave up: the demo account did not reach Tempril's account store ($store) within" \
+        "$((wait_steps / 10)) s of OK; the relay page said above whether it handed the address back." >&2
+    exit 1
+}
 echo "The demo account is added."
 
 web_link() { echo "https://www.evernote.com/shard/s1/nl/$user_id/$1/"; }
@@ -138,10 +177,11 @@ else
     clipboard="is below; copy it"
 fi
 if $automatic; then
-    press_until '^Accounts' - Escape
+    press_until '^AccountListForm$' - "the Accounts dialog to close on Escape" Escape
     # The main window connects the account again once the dialog has closed.
     sleep 3
-    press_until '^Tempril' "^$(value title)" Return
+    press_until '^GuidInputForm$' '^SetTimestampForm' \
+        "the note's window after Paste & Open (Return in the main window)" Return
     echo "Opened with Paste & Open: $link"
 else
     echo "Close the Accounts dialog; a note link $clipboard: press Paste & Open."

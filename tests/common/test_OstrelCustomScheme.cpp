@@ -187,6 +187,56 @@ TEST_F(OstrelCustomSchemeTest, ErasesTheDefaultAndTheEntryOfTheUsersOwnRegistrat
     EXPECT_EQ(Content(FDefaults), QByteArray("[Default Applications]\nx-scheme-handler/tempril=other.desktop;\n"));
 }
 
+TEST_F(OstrelCustomSchemeTest, ErasingLeavesNoSectionListOrFolderThatItEmptied)
+{
+    const QByteArray ours = "x-scheme-handler/tempril=tempril.desktop\n";
+    const struct
+    {
+        const char* What;
+        QByteArray Before, After;
+    } cases[] = {
+        {"ours alone", "[Default Applications]\n" + ours, "<missing>"},
+        {"blank lines around", "\n[Default Applications]\n" + ours + "\n \n", "<missing>"},
+        {"another section", "[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\n" + ours,
+         "[Added Associations]\ntext/plain=ed.desktop;\n\n"},
+        {"a comment in our section", "[Default Applications]\n# mine\n" + ours, "[Default Applications]\n# mine\n"},
+        {"a comment before it", "; mine\n[Default Applications]\n" + ours, "; mine\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(FScheme.RegSet());
+        Put(FDefaults, c.Before);
+        EXPECT_TRUE(FScheme.RegErase()) << c.What;
+        EXPECT_EQ(Content(FDefaults), c.After) << c.What;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(FUserEntry).path())) << c.What << ": the folder held ours alone";
+    }
+    EXPECT_TRUE(QFileInfo(FDefaults).dir().exists()) << "the configuration folder is the desktop's";
+    EXPECT_TRUE(QDir(FHome + QStringLiteral("/data")).exists());
+
+    // The list as the desktop's own tool writes it; the applications folder holds another program's entry.
+    const QString otherEntry = QFileInfo(FUserEntry).path() + QStringLiteral("/other.desktop");
+    Put(otherEntry, "[Desktop Entry]\n");
+    ASSERT_TRUE(FScheme.RegSet());
+    QFile::remove(FDefaults);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("tempril.desktop"),
+                                                       QStringLiteral("x-scheme-handler/tempril")}),
+        0);
+    ASSERT_EQ(DesktopDefault(), QStringLiteral("tempril.desktop"));
+    EXPECT_TRUE(FScheme.RegErase());
+    EXPECT_FALSE(QFileInfo::exists(FDefaults));
+    EXPECT_FALSE(QFileInfo::exists(FUserEntry));
+    EXPECT_EQ(Content(otherEntry), QByteArray("[Desktop Entry]\n"));
+
+    // A list kept elsewhere and linked in stays a link, to a file that says nothing any more.
+    const QString kept = FHome + QStringLiteral("/data/dotfiles/mimeapps.list");
+    Put(kept, "[Default Applications]\n" + ours);
+    ASSERT_TRUE(QFile::link(kept, FDefaults));
+    ASSERT_TRUE(FScheme.RegSet());
+    EXPECT_TRUE(FScheme.RegErase());
+    EXPECT_TRUE(QFileInfo(FDefaults).isSymLink());
+    EXPECT_EQ(Content(kept), QByteArray());
+}
+
 TEST_F(OstrelCustomSchemeTest, LeavesARegistrationWithoutAnEntryOfTheUsersAlone)
 {
     // The default names the installed entry: the user's registration was never made, so nothing is erased.
@@ -211,6 +261,11 @@ TEST_F(OstrelCustomSchemeTest, ADefaultWhoseEntryIsGoneIsErasedAndOneWhoseEntryE
         Content(FDefaults),
         QByteArray("[Default Applications]\ntext/html=browser.desktop\nx-scheme-handler/tempril=other.desktop;\n"));
     EXPECT_FALSE(FScheme.EraseDanglingDefault()) << "nothing of ours is left";
+
+    // A list of our default alone goes with it.
+    Put(FDefaults, "[Default Applications]\nx-scheme-handler/tempril=tempril.desktop\n");
+    EXPECT_TRUE(FScheme.EraseDanglingDefault());
+    EXPECT_FALSE(QFileInfo::exists(FDefaults));
 
     // An installed entry of the same name still exists: the default is live and stays.
     const QByteArray defaults = "[Default Applications]\nx-scheme-handler/tempril=tempril.desktop\n";

@@ -379,11 +379,13 @@ public:
     }
 
     // The title of a window as the window manager reads it (_NET_WM_NAME), or a null string.
-    QString WindowName(const QString& windowId) const
+    QString WindowName(const QString& windowId) const { return WindowText(windowId, QStringLiteral("_NET_WM_NAME")); }
+    // A text property of a window as the window manager reads it, or a null string.
+    QString WindowText(const QString& windowId, const QString& property) const
     {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), Name, QStringLiteral("-id"), windowId,
-                                              QStringLiteral("_NET_WM_NAME")});
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-display"), Name, QStringLiteral("-id"), windowId, property});
         xprop.waitForFinished(10000);
         const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
         const qsizetype start = line.indexOf(QStringLiteral(" = \""));
@@ -424,6 +426,43 @@ TEST_F(EndToEndTest, WindowTitlesAreTheCaptionsAlone)
     EXPECT_EQ(Ask(QStringLiteral("close-accounts")), QStringLiteral("ok"));
     ASSERT_EQ(Ask(QStringLiteral("show-box A message")), QStringLiteral("ok"));
     EXPECT_EQ(titleOf(QStringLiteral("box")), "Information");
+    EXPECT_EQ(Ask(QStringLiteral("close-box")), QStringLiteral("ok"));
+    Quit(tool);
+}
+
+// Scripts that drive the tool from outside (the demo) find its windows by their roles, which stay the same when
+// the language file changes every title: the main window, the Accounts dialog and a message box under the
+// shipped Japanese file.
+TEST_F(EndToEndTest, WindowRolesNameTheWindowsWhateverLanguageTheirTitlesAreIn)
+{
+    XDisplay display;
+    if (display.Name.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xprop";
+    QTemporaryDir folder(QStringLiteral(TEMPRIL_BINARY_DIR "/planted-XXXXXX"));
+    const QString copy = folder.filePath(QStringLiteral("tempril"));
+    // A link of the driver's own file under the executable's name, with the language file beside it.
+    ASSERT_EQ(::link(QFile::encodeName(Driver).constData(), QFile::encodeName(copy).constData()), 0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TEMPRIL_JAPANESE_LANGUAGE), copy + QStringLiteral(".lang")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display.Name);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    QProcess& tool = Start(copy);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    const auto textOf = [&](const QString& window, const QString& property) {
+        QString id;
+        WaitUntil([&] { return (id = Ask(QStringLiteral("winid ") + window)) != QStringLiteral("none"); });
+        QString text;
+        WaitUntil([&] { return !(text = display.WindowText(id, property)).isNull(); });
+        return text.toStdString();
+    };
+    const QString role = QStringLiteral("WM_WINDOW_ROLE");
+    EXPECT_EQ(textOf(QStringLiteral("main"), role), "GuidInputForm");
+    ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
+    EXPECT_EQ(textOf(QStringLiteral("accounts"), QStringLiteral("_NET_WM_NAME")), "アカウント");
+    EXPECT_EQ(textOf(QStringLiteral("accounts"), role), "AccountListForm");
+    EXPECT_EQ(Ask(QStringLiteral("close-accounts")), QStringLiteral("ok"));
+    ASSERT_EQ(Ask(QStringLiteral("show-box A message")), QStringLiteral("ok"));
+    EXPECT_EQ(textOf(QStringLiteral("box"), role), "QMessageBox");
     EXPECT_EQ(Ask(QStringLiteral("close-box")), QStringLiteral("ok"));
     Quit(tool);
 }

@@ -4,7 +4,8 @@
 # default handler of tempril: in a throwaway home (update-desktop-database, xdg-mime default), replaces the
 # installed executable by a double that records its arguments, and checks that xdg-open, gio open and
 # gio launch hand it the address as its one argument. Also checks the entry, the icon and a staged (DESTDIR)
-# installation.
+# installation, and that uninstalling as README.md says, after scripts/run.sh's registration alone and after
+# an installation into ~/.local, leaves exactly what README.md says stays.
 set -euo pipefail
 build=$1
 for tool in desktop-file-validate update-desktop-database xdg-mime xdg-open gio; do
@@ -93,6 +94,77 @@ echo "== staged installation"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/tempril --component Unspecified >/dev/null
 grep -qx 'Exec=/opt/tempril/bin/tempril %u' "$work/stage/opt/tempril/share/applications/tempril.desktop" ||
     fail "the staged entry does not name the final path"
+
+# Starts the executable (offscreen) and ends it once it has made its profile folder and its lock.
+run_once() {
+    local executable=$1 locks tool
+    locks=$(find "$XDG_RUNTIME_DIR" -name '*.mutex' 2>/dev/null | wc -l)
+    QT_QPA_PLATFORM=offscreen "$executable" >/dev/null 2>&1 &
+    tool=$!
+    for _ in $(seq 200); do
+        [ -d "$HOME/.local/share/Tempril2" ] &&
+            [ "$(find "$XDG_RUNTIME_DIR" -name '*.mutex' 2>/dev/null | wc -l)" -gt "$locks" ] && break
+        sleep 0.1
+    done
+    kill "$tool"
+    wait "$tool" 2>/dev/null || true
+}
+
+# What is left in the home and the runtime folder, compared with what README.md's "Uninstalling" says stays.
+expect_left() {
+    local how=$1 expected=$2 left
+    left=$(cd "$work" && find home runtime | sort)
+    [ "$left" = "$expected" ] || fail "$how: left $(tr '\n' ' ' <<<"$left"), not $(tr '\n' ' ' <<<"$expected")"
+}
+
+# A throwaway home with the XDG folders at their defaults, where Tempril has been registered by
+# scripts/run.sh's road (and, with a prefix, installed into ~/.local and made the default handler as
+# README.md says) and has run.
+fresh_home() {
+    rm -rf "${work:?}/home" "${work:?}/runtime"
+    mkdir "$work/home"
+    mkdir -m 0700 "$work/runtime"
+    export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_DIRS=/usr/share
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+}
+
+echo "== uninstalling as README.md says, after scripts/run.sh"
+fresh_home
+"$build/app/register/tempril_register" set "$build/app/tempril"
+run_once "$build/app/tempril"
+# Steps 3 to 5.
+"$build/app/register/tempril_register" erase
+rm -r "${XDG_DATA_HOME:-$HOME/.local/share}/Tempril2"
+rm -r "$XDG_RUNTIME_DIR/tempril"
+expect_left "after scripts/run.sh" "$(printf '%s\n' home home/.config home/.local home/.local/share runtime)"
+
+echo "== uninstalling as README.md says, after an installation into ~/.local"
+fresh_home
+PREFIX=$HOME/.local
+cmake --install "$build" --prefix "$PREFIX" --component Unspecified >/dev/null
+xdg-mime default tempril.desktop x-scheme-handler/tempril
+cp "$PREFIX/share/tempril/lang/ja/tempril.lang" "$PREFIX/bin/"
+run_once "$PREFIX/bin/tempril"
+"$build/app/register/tempril_register" set "$build/app/tempril"
+run_once "$build/app/tempril"
+[ -s "$PREFIX/share/applications/mimeinfo.cache" ] || fail "the installation made no handler cache"
+# Step 1.
+rm "$PREFIX/bin/tempril" "$PREFIX/share/applications/tempril.desktop" \
+    "$PREFIX/share/icons/hicolor/scalable/apps/tempril.svg" "$PREFIX/share/tempril/lang/ja/tempril.lang"
+rmdir "$PREFIX/share/tempril/lang/ja" "$PREFIX/share/tempril/lang" "$PREFIX/share/tempril"
+rm -f "$PREFIX/bin/tempril.lang"
+# Step 2.
+update-desktop-database "$PREFIX/share/applications"
+grep -qvx '\[MIME Cache\]' "$PREFIX/share/applications/mimeinfo.cache" ||
+    rm "$PREFIX/share/applications/mimeinfo.cache"
+rmdir --ignore-fail-on-non-empty "$PREFIX/share/applications" "$PREFIX/share/icons/hicolor/scalable/apps" \
+    "$PREFIX/share/icons/hicolor/scalable" "$PREFIX/share/icons/hicolor" "$PREFIX/share/icons"
+# Steps 3 to 5.
+"$build/app/register/tempril_register" erase
+rm -r "${XDG_DATA_HOME:-$HOME/.local/share}/Tempril2"
+rm -r "$XDG_RUNTIME_DIR/tempril"
+expect_left "after an installation" \
+    "$(printf '%s\n' home home/.config home/.local home/.local/bin home/.local/share runtime)"
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "all delivered"

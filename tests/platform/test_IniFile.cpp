@@ -130,6 +130,33 @@ TEST_F(IniFileTest, DeletesOnlyTheKeyOfTheFirstSectionOfItsName)
     EXPECT_FALSE(QFile::exists(path("missing.ini")));
 }
 
+TEST_F(IniFileTest, ErasesOnlyTheSectionsOfItsNameThatHoldNothingButBlankLines)
+{
+    const struct
+    {
+        const char* What;
+        QByteArray Before, After;
+    } cases[] = {
+        {"a header alone", "[A]\n", ""},
+        {"blank lines, then another section", "[A]\n\n \t\n[B]\nk=v\n", "[B]\nk=v\n"},
+        {"after another section, CR LF", "[X]\r\nk=v\r\n\r\n[a]\r\n", "[X]\r\nk=v\r\n\r\n"},
+        {"a blank line before the first header stays", "\n[A]\n", "\n"},
+        {"one of two of that name is empty", "[A]\n[B]\nx=1\n[a]\nk=v\n", "[B]\nx=1\n[a]\nk=v\n"},
+        {"a key", "[A]\nk=v\n", "[A]\nk=v\n"},
+        {"a key without a value", "[A]\nk=\n", "[A]\nk=\n"},
+        {"a comment", "[A]\n; mine\n", "[A]\n; mine\n"},
+        {"a line that is neither", "[A]\nstray\n", "[A]\nstray\n"},
+        {"no section of that name", "[B]\n", "[B]\n"},
+    };
+    for (const auto& c : cases) {
+        put(c.Before);
+        TIniFile(path()).EraseEmptySection(QStringLiteral("A"));
+        EXPECT_EQ(content(), c.After) << c.What;
+    }
+    TIniFile(path("missing.ini")).EraseEmptySection(S);
+    EXPECT_FALSE(QFile::exists(path("missing.ini")));
+}
+
 TEST_F(IniFileTest, WritesIntoAFileWithoutFinalLineBreak)
 {
     put("[A]\nx=1");
