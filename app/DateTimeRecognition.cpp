@@ -1,7 +1,6 @@
 #include "DateTimeRecognition.h"
 
 #include "PatternFile.h"
-#include "StringRoutines.h"
 
 namespace
 {
@@ -39,13 +38,18 @@ int NumberOrMinusOne(QStringView text)
     return value > 2147483647LL ? -1 : static_cast<int>(value);
 }
 
-std::vector<TRegEx> Compile(const QStringList& patterns)
+// The patterns of one kind: those of its file, or the built-in ones when there is no file.
+std::vector<TRegEx> LoadPatterns(const QString& path, const QStringList& builtIn)
 {
-    std::vector<TRegEx> compiled;
-    compiled.reserve(patterns.size());
-    for (const QString& pattern : patterns)
-        compiled.emplace_back(pattern);
-    return compiled;
+    const std::optional<QStringList> lines = ReadPatternLines(path);
+    if (!lines)
+        return CompilePatternLines(builtIn);
+    try {
+        return CompilePatternLines(*lines);
+    } catch (const EPatternLineError& error) {
+        throw EPatternFileError(QStringLiteral("\"%1\", line %2: not a valid regular expression: %3")
+                                    .arg(path, QString::number(error.Line()), error.Reason()));
+    }
 }
 
 void AppendTimestampCandidates(std::int64_t timestamp, const QString& fileName, TCandidateCollector& collector)
@@ -132,24 +136,11 @@ TDateTime StripMilliseconds(TDateTime value)
     return EncodeTime(parts.Hour, parts.Minute, parts.Second, 0);
 }
 
-QStringList ReadPatternFile(const QString& path, const QStringList& builtIn)
-{
-    const std::optional<QStringList> lines = ReadPatternLines(path);
-    if (!lines)
-        return builtIn;
-    QStringList patterns;
-    for (const QString& line : *lines) {
-        if (!IsEmptyString(line, true))
-            patterns.append(line);
-    }
-    return patterns;
-}
-
 TRecognitionPatterns TRecognitionPatterns::Load(const QString& dateFilePath, const QString& timeFilePath)
 {
     TRecognitionPatterns patterns;
-    patterns.Date = Compile(ReadPatternFile(dateFilePath, {BuiltInDatePattern()}));
-    patterns.Time = Compile(ReadPatternFile(timeFilePath, BuiltInTimePatterns()));
+    patterns.Date = LoadPatterns(dateFilePath, {BuiltInDatePattern()});
+    patterns.Time = LoadPatterns(timeFilePath, BuiltInTimePatterns());
     return patterns;
 }
 

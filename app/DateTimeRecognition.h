@@ -29,13 +29,10 @@ bool TryMakeTime(QStringView hour, QStringView minute, QStringView second, TDate
 // The time of day of value with its milliseconds dropped; the date part of the result is 0.
 TDateTime StripMilliseconds(TDateTime value);
 
-// The patterns of one kind from their file: every line that is not blank, unchanged, in the file's order.
-// An existing file replaces the built-in patterns even when it holds no usable line. Raises ETemprilError
-// when the file exists but cannot be read.
-QStringList ReadPatternFile(const QString& path, const QStringList& builtIn);
-
-// The date and time patterns of one load, read and compiled once. Raises ERegexError for a pattern that does
-// not compile and ETemprilError for a pattern file that cannot be read.
+// The date and time patterns of one load, read and compiled once: those of each file, every line that is not
+// blank in the file's order, or the built-in ones of a kind whose file does not exist. An existing file
+// replaces the built-in patterns even when it holds no usable line. Raises EPatternFileError for a pattern
+// file that cannot be read or holds a line that does not compile.
 struct TRecognitionPatterns
 {
     std::vector<TRegEx> Date;

@@ -3,12 +3,17 @@
 #include <QRegularExpression>
 
 #include "AtomicFile.h"
-#include "Errors.h"
 #include "RegularFileRead.h"
+#include "StringRoutines.h"
 
 namespace
 {
 const QByteArray ByteOrderMark("\xEF\xBB\xBF");
+}
+
+EPatternLineError::EPatternLineError(int line, const QString& reason)
+    : ERegexError(QStringLiteral("line %1: %2").arg(QString::number(line), reason)), FLine(line), FReason(reason)
+{
 }
 
 std::optional<QString> ReadPatternText(const QString& path)
@@ -21,12 +26,22 @@ std::optional<QString> ReadPatternText(const QString& path)
     case TFileReadStatus::Missing:
         return std::nullopt;
     default:
-        throw ETemprilError(error);
+        throw EPatternFileError(error);
     }
     if (data.startsWith(ByteOrderMark)) {
         data.remove(0, ByteOrderMark.size());
     }
     return QString::fromUtf8(data);
+}
+
+QStringList SplitPatternLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineBreak);
+    if (lines.size() > 0 && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
 }
 
 std::optional<QStringList> ReadPatternLines(const QString& path)
@@ -35,11 +50,23 @@ std::optional<QStringList> ReadPatternLines(const QString& path)
     if (!text) {
         return std::nullopt;
     }
-    QStringList lines = text->split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (lines.size() > 0 && lines.last().isEmpty()) {
-        lines.removeLast();
+    return SplitPatternLines(*text);
+}
+
+std::vector<TRegEx> CompilePatternLines(const QStringList& lines)
+{
+    std::vector<TRegEx> compiled;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (IsEmptyString(lines[i], true)) {
+            continue;
+        }
+        try {
+            compiled.emplace_back(lines[i]);
+        } catch (const ERegexError& error) {
+            throw EPatternLineError(static_cast<int>(i + 1), error.Message());
+        }
     }
-    return lines;
+    return compiled;
 }
 
 void WritePatternFile(const QString& path, const QString& text)

@@ -16,6 +16,7 @@
 #include "NoteRecognition.h"
 #include "Ostrel64.Language.h"
 #include "PaintNow.h"
+#include "PatternFile.h"
 #include "PickerValues.h"
 #include "RecognitionLists.h"
 #include "WaitCursor.h"
@@ -138,18 +139,23 @@ bool TSetTimestampForm::LoadNote()
     TWaitCursor cursor;
     bool alwaysCreatedEqUpdated = false;
     bool loaded = false;
+    QString reason;
     try {
         const TIniFile settings = OpenSettingsFile();
         alwaysCreatedEqUpdated = settings.ReadBool(SettingsSection, QStringLiteral("AlwaysCreatedEqUpdated"), false);
         ui->PastDateOnlyCheckBox->setChecked(settings.ReadBool(SettingsSection, QStringLiteral("PastDateOnly"), false));
         loaded = FetchAndShowNote();
+    } catch (const EPatternFileError& error) {
+        // Every note fails the same way until the user mends the file, so it is named.
+        reason = error.Message();
+        loaded = false;
     } catch (...) {
-        // Whatever went wrong, the user learns only that the note could not be loaded.
+        // Otherwise the user learns only that the note could not be loaded.
         loaded = false;
     }
     if (!loaded) {
         cursor.Restore();
-        FailLoad();
+        FailLoad(reason);
         return false;
     }
     ui->UpdatedNullCheckBox->setChecked(alwaysCreatedEqUpdated);
@@ -170,9 +176,12 @@ bool TSetTimestampForm::FetchAndShowNote()
     return true;
 }
 
-void TSetTimestampForm::FailLoad()
+void TSetTimestampForm::FailLoad(const QString& reason)
 {
-    MessageDlgCenter(QStringLiteral("Could not load notes."), TMsgDlgType::mtInformation, mbOK);
+    QString message = QStringLiteral("Could not load notes.");
+    if (!reason.isEmpty())
+        message += QStringLiteral("\r\n") + reason;
+    MessageDlgCenter(message, TMsgDlgType::mtInformation, mbOK);
 }
 
 void TSetTimestampForm::ShowNoteTimes()

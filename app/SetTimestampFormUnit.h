@@ -60,7 +60,8 @@ private:
     // Fetches the note and shows it; false for an empty result. Lets every error through.
     bool FetchAndShowNote();
     void ShowNoteTimes();
-    void FailLoad();
+    // The fixed message of a failed load, with the reason below it when the user can mend the cause.
+    void FailLoad(const QString& reason);
     void SendNote();
 
     std::unique_ptr<Ui::SetTimestampForm> ui;

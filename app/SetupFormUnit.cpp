@@ -39,12 +39,21 @@ QString MemoText(const QPlainTextEdit* memo)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-// The memo shows one line per line of the file, whatever line ends the file has.
-void LoadMemo(QPlainTextEdit* memo, const QString& path)
+// The memo shows one line per line of the file, whatever line ends the file has. A file that cannot be read
+// leaves the memo empty, as a missing one does, and not with the built-in patterns: the memo shows what the
+// file holds, and no Save should write patterns that the user never saw in it. The result is what the user
+// is told then, empty when the file was read.
+QString LoadMemo(QPlainTextEdit* memo, const QString& path, const QString& caption)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
-    const std::optional<QString> text = ReadPatternText(path);
-    memo->setPlainText(text ? QString(*text).replace(lineBreak, QStringLiteral("\n")) : QString());
+    try {
+        const std::optional<QString> text = ReadPatternText(path);
+        memo->setPlainText(text ? QString(*text).replace(lineBreak, QStringLiteral("\n")) : QString());
+    } catch (const EPatternFileError& error) {
+        return error.Message() +
+               QStringLiteral("\r\nThe %1 box starts empty; Save replaces the file with its text.").arg(caption);
+    }
+    return QString();
 }
 } // namespace
 
@@ -52,7 +61,7 @@ TSetupForm::TSetupForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    connect(ui->SaveButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->SaveButton, &QPushButton::clicked, this, &TSetupForm::SaveButtonClick);
     connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->ProfileLinkLabel, &QLabel::linkActivated, this, &TSetupForm::ProfileLinkLabelLinkClick);
     FormCreate();
@@ -118,14 +127,32 @@ void TSetupForm::FormShow()
         StrReplace(ui->_AboutMemo->toPlainText(), QStringLiteral("$version$"), GetExeFileVersion(), true, true));
 }
 
-void TSetupForm::LoadSettings()
+QString TSetupForm::LoadSettings()
 {
     const TIniFile settings = OpenSettingsFile();
     ui->AlwaysCreatedEqUpdatedCheckBox->setChecked(
         settings.ReadBool(SettingsSection, AlwaysCreatedEqUpdatedKey, false));
     ui->PastDateOnlyDefaultCheckBox->setChecked(settings.ReadBool(SettingsSection, PastDateOnlyKey, true));
-    LoadMemo(ui->RegExpDateMemo, DateRegexFilePath());
-    LoadMemo(ui->RegExpTimeMemo, TimeRegexFilePath());
+    QStringList unread{LoadMemo(ui->RegExpDateMemo, DateRegexFilePath(), SpokenCaption(ui->RegExpDateLabel->text())),
+                       LoadMemo(ui->RegExpTimeMemo, TimeRegexFilePath(), SpokenCaption(ui->RegExpTimeLabel->text()))};
+    unread.removeAll(QString());
+    return unread.join(QStringLiteral("\r\n"));
+}
+
+void TSetupForm::CheckPatterns() const
+{
+    const std::pair<const QLabel*, const QPlainTextEdit*> boxes[] = {{ui->RegExpDateLabel, ui->RegExpDateMemo},
+                                                                     {ui->RegExpTimeLabel, ui->RegExpTimeMemo}};
+    for (const auto& [label, memo] : boxes) {
+        try {
+            // Split as a note load splits the file, so that the lines are those it would compile.
+            CompilePatternLines(SplitPatternLines(MemoText(memo)));
+        } catch (const EPatternLineError& error) {
+            throw ETemprilError(
+                QStringLiteral("%1, line %2: not a valid regular expression: %3\r\nNothing has been saved.")
+                    .arg(SpokenCaption(label->text()), QString::number(error.Line()), error.Reason()));
+        }
+    }
 }
 
 void TSetupForm::SaveSettings()
@@ -135,6 +162,18 @@ void TSetupForm::SaveSettings()
     settings.WriteBool(SettingsSection, PastDateOnlyKey, ui->PastDateOnlyDefaultCheckBox->isChecked());
     WritePatternFile(DateRegexFilePath(), MemoText(ui->RegExpDateMemo));
     WritePatternFile(TimeRegexFilePath(), MemoText(ui->RegExpTimeMemo));
+}
+
+void TSetupForm::SaveButtonClick()
+{
+    try {
+        CheckPatterns();
+        SaveSettings();
+    } catch (const std::exception& error) {
+        MessageDlgCenter(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK, this);
+        return;
+    }
+    accept();
 }
 
 void TSetupForm::ProfileLinkLabelLinkClick()
@@ -147,17 +186,10 @@ bool ShowSetupDialog()
 {
     // The main window owns the dialog; should it go first, the dialog goes with it.
     QPointer<TSetupForm> dialog = new TSetupForm(ApplicationMainForm());
-    bool saved = false;
-    try {
-        dialog->LoadSettings();
-        saved = dialog->exec() == QDialog::Accepted && dialog;
-        if (saved)
-            dialog->SaveSettings();
-    } catch (const std::exception& error) {
-        delete dialog.data();
-        MessageDlgCenter(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
-        return false;
-    }
+    const QString unread = dialog->LoadSettings();
+    if (!unread.isEmpty())
+        MessageDlgCenter(unread, TMsgDlgType::mtError, mbOK);
+    const bool saved = dialog && dialog->exec() == QDialog::Accepted && dialog;
     delete dialog.data();
     return saved;
 }

@@ -1,6 +1,7 @@
 #include "Errors.h"
 #include "PatternFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -85,4 +86,51 @@ TEST(PatternFile, NoFileOverTheCapIsReadOrWritten)
     ASSERT_EQ(file.write("x"), 1);
     file.close();
     EXPECT_TRUE(ErrorOf([&] { ReadPatternLines(path); }).contains(path));
+}
+
+// Only lines that are not blank are compiled, unchanged; a line that does not compile is named by its number
+// as an editor counts lines, blank ones included.
+TEST(PatternFile, ALineThatDoesNotCompileIsNamedByItsNumber)
+{
+    const std::vector<TRegEx> compiled =
+        CompilePatternLines({QStringLiteral(" (\\d) "), QString(), QStringLiteral(" \t"), QStringLiteral("x")});
+    ASSERT_EQ(compiled.size(), 2u);
+    EXPECT_EQ(compiled[0].Pattern(), QStringLiteral(" (\\d) "));
+    EXPECT_EQ(compiled[1].Pattern(), QStringLiteral("x"));
+
+    const struct
+    {
+        QStringList Lines;
+        int Line;
+        QString Reason;
+    } cases[] = {
+        {{QStringLiteral("(")}, 1, QStringLiteral("missing closing parenthesis at offset 1")},
+        {{QStringLiteral("ok"), QString(), QStringLiteral("  "), QStringLiteral("a{2,1}")},
+         4,
+         QStringLiteral("numbers out of order in {} quantifier at offset 5")},
+        {{QStringLiteral("\\"), QStringLiteral("[")}, 1, QStringLiteral("\\ at end of pattern at offset 1")},
+    };
+    for (const auto& c : cases) {
+        try {
+            CompilePatternLines(c.Lines);
+            ADD_FAILURE() << c.Lines.join(QLatin1Char('|')).toStdString() << " compiled";
+        } catch (const EPatternLineError& error) {
+            EXPECT_EQ(error.Line(), c.Line);
+            EXPECT_EQ(error.Reason(), c.Reason);
+        }
+    }
+}
+
+// Whatever stands in a pattern file's place and cannot be read is named with the reason.
+TEST(PatternFile, WhatCannotBeReadIsNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tempril.date.txt"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    try {
+        ReadPatternLines(path);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const EPatternFileError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Cannot read \"") + path + QStringLiteral("\": not a regular file"));
+    }
 }

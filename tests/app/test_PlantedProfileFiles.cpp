@@ -1,6 +1,6 @@
 // What a process of the same user may put in place of a profile file: a FIFO, whose opening would wait for a
-// writer, a link to an endless device, or a pattern file larger than any holds. The tool reads none of them,
-// never waits, and goes on as its callers do with a file that cannot be read.
+// writer, a link to an endless device, a folder, or a pattern file larger than any holds. The tool reads none
+// of them, never waits, and goes on as its callers do with a file that cannot be read.
 #include "AccountLoader.h"
 #include "EnTimestampConst.h"
 #include "EvernoteFinderList.h"
@@ -9,6 +9,7 @@
 #include "TimestampWindowTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -26,6 +27,7 @@ enum class TPlanted
 {
     Fifo,
     EndlessDevice,
+    Folder,
     OversizedPatternFile
 };
 
@@ -38,6 +40,8 @@ const char* NameOf(TPlanted planted)
         return "FIFO";
     case TPlanted::EndlessDevice:
         return "link to /dev/zero";
+    case TPlanted::Folder:
+        return "folder";
     case TPlanted::OversizedPatternFile:
         return "pattern file over the cap";
     }
@@ -53,6 +57,9 @@ void Plant(const QString& path, TPlanted planted)
         break;
     case TPlanted::EndlessDevice:
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case TPlanted::Folder:
+        ASSERT_TRUE(QDir().mkpath(path));
         break;
     case TPlanted::OversizedPatternFile: {
         // Blank lines only: read, it would be a file without patterns, not an error.
@@ -113,11 +120,20 @@ TEST_F(PlantedProfileFileTest, ASettingsFileThatIsNoRegularFileReadsAsDefaults)
 
 TEST_F(PlantedProfileFileTest, APlantedPatternFileFailsTheLoadAsAnUnreadableOne)
 {
-    for (const TPlanted planted : {TPlanted::Fifo, TPlanted::EndlessDevice, TPlanted::OversizedPatternFile}) {
+    for (const TPlanted planted :
+         {TPlanted::Fifo, TPlanted::EndlessDevice, TPlanted::Folder, TPlanted::OversizedPatternFile}) {
         FMessages.clear();
+        QDir().rmdir(DateRegexFilePath());
         Plant(DateRegexFilePath(), planted);
         EXPECT_EQ(Open(QString::fromStdString(FSeeded.NoteGuid)), nullptr) << NameOf(planted);
-        EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Could not load notes.")}) << NameOf(planted);
+        const QString reason = planted == TPlanted::OversizedPatternFile
+                                   ? QStringLiteral("larger than %1 bytes").arg(PatternFileCap)
+                                   : QStringLiteral("not a regular file");
+        EXPECT_EQ(MessageTexts().join(QLatin1Char('|')).toStdString(),
+                  (QStringLiteral("Could not load notes.\r\nCannot read \"") + DateRegexFilePath() +
+                   QStringLiteral("\": ") + reason)
+                      .toStdString())
+            << NameOf(planted);
     }
 }
 

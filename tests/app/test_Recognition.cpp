@@ -1,5 +1,6 @@
 #include "DateTimeRecognition.h"
 #include "Errors.h"
+#include "PatternFile.h"
 #include "RecognitionTestSupport.h"
 
 #include <QFile>
@@ -197,21 +198,39 @@ TEST_F(PatternFiles, FileOfBlankLinesLeavesNoDatePatterns)
 TEST_F(PatternFiles, LinesAreKeptUnchangedAtAnyLineEnd)
 {
     Write(DatePath(), "\xEF\xBB\xBF(20\\d\\d)-(\\d\\d)-(\\d\\d) \r\nx\ry\n\nz");
-    EXPECT_EQ(ReadPatternFile(DatePath(), {}),
-              (QStringList{QStringLiteral("(20\\d\\d)-(\\d\\d)-(\\d\\d) "), QStringLiteral("x"), QStringLiteral("y"),
-                           QStringLiteral("z")}));
+    QStringList patterns;
+    for (const TRegEx& pattern : Load().Date)
+        patterns.append(pattern.Pattern());
+    EXPECT_EQ(patterns, (QStringList{QStringLiteral("(20\\d\\d)-(\\d\\d)-(\\d\\d) "), QStringLiteral("x"),
+                                     QStringLiteral("y"), QStringLiteral("z")}));
     // The trailing blank is part of the pattern.
     EXPECT_EQ(Collect({QString(), 0, QStringLiteral("2021-04-16,2021-04-17 ")}, Load()),
               (QStringList{QStringLiteral("D Recognition 2021-04-17 00:00:00")}));
 }
 
-TEST_F(PatternFiles, InvalidPatternRaises)
+// The error names the file and the line as an editor counts it, blank lines included, with the expression
+// library's reason and the offset in that line.
+TEST_F(PatternFiles, InvalidPatternRaisesNamingItsFileAndLine)
 {
+    const auto errorOf = [this] {
+        try {
+            Load();
+        } catch (const EPatternFileError& error) {
+            return error.Message().toStdString();
+        }
+        return std::string("(none)");
+    };
     Write(TimePath(), "([0-9]\r\n");
-    EXPECT_THROW(Load(), ERegexError);
+    EXPECT_EQ(errorOf(), (QLatin1Char('"') + TimePath() +
+                          QStringLiteral("\", line 1: not a valid regular expression: missing closing parenthesis "
+                                         "at offset 6"))
+                             .toStdString());
     Write(TimePath(), "ok\r\n");
-    Write(DatePath(), "[");
-    EXPECT_THROW(Load(), ERegexError);
+    Write(DatePath(), "\xEF\xBB\xBF(\\d)\n \r\n\r\n(\\d)[");
+    EXPECT_EQ(errorOf(), (QLatin1Char('"') + DatePath() +
+                          QStringLiteral("\", line 4: not a valid regular expression: missing terminating ] for "
+                                         "character class at offset 5"))
+                             .toStdString());
 }
 
 TEST(Recognition, BuiltInPatternsCharacterForCharacter)

@@ -320,7 +320,12 @@ TEST_F(SetTimestampForm, LoadFailuresShowOneMessageAndCloseTheWindow)
     ASSERT_TRUE(patterns.open(QIODevice::WriteOnly));
     patterns.write("(20\\d\\d");
     patterns.close();
-    expectFailure(QStringLiteral("simple-note"), "invalid pattern");
+    FMessages.clear();
+    EXPECT_EQ(Open(QStringLiteral("simple-note")), nullptr);
+    EXPECT_EQ(MessageTexts().join(QLatin1Char('|')).toStdString(),
+              (QStringLiteral("Could not load notes.\r\n\"") + DateRegexFilePath() +
+               QStringLiteral("\", line 1: not a valid regular expression: missing closing parenthesis at offset 7"))
+                  .toStdString());
     patterns.remove();
 
     Note note = SimpleNote("no-attributes");

@@ -1,4 +1,5 @@
 #include "EnTimestampConst.h"
+#include "FileSync.h"
 #include "LinkCaption.h"
 #include "MessageDlgCenter.h"
 #include "PatternFile.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <mutex>
 
@@ -89,6 +91,7 @@ protected:
 
     void TearDown() override
     {
+        SetFileSyncHook({});
         SetShellOpenHook({});
         SetMessageDlgHook({});
         qInstallMessageHandler(FOldHandler);
@@ -106,6 +109,10 @@ protected:
                 return;
             inside(*dialog);
             Control<QPushButton>(dialog, endButton)->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << endButton << " left the dialog open";
+                dialog->reject();
+            }
         });
         const bool saved = ShowSetupDialog();
         EXPECT_TRUE(ran) << "the dialog did not open";
@@ -324,69 +331,219 @@ TEST(LinkCaption, OneLinkWhateverTheCaption)
         EXPECT_EQ(LinkCaptionMarkup(LinkCaptionText(c.labelText)), c.markup) << c.labelText.toStdString();
 }
 
-// A folder, a FIFO, or a pattern file larger than any holds, each in turn in a pattern file's place.
-TEST_F(SetupDialogTest, AFileThatCannotBeReadEndsTheDialogWithAnErrorBox)
+// A folder, a FIFO, or a pattern file larger than any holds in a pattern file's place: the user is told, and
+// Setup opens with that box empty, for new patterns that Save then writes in the file's place. A folder there
+// is no place Save can write: it says so and stays open, and once the folder is gone, Save writes.
+TEST_F(SetupDialogTest, AFileThatCannotBeReadIsNamedAndItsBoxStartsEmpty)
 {
-    const QByteArray fifo = QFile::encodeName(TimeRegexFilePath());
+    const QString date = DateRegexFilePath();
+    const QString time = TimeRegexFilePath();
+    const auto told = [](const QString& path, const QString& reason, const char* box) {
+        return QStringLiteral("Cannot read \"") + path + QStringLiteral("\": ") + reason + QStringLiteral("\r\nThe ") +
+               QLatin1String(box) + QStringLiteral(" box starts empty; Save replaces the file with its text.");
+    };
+    const QString notRegular = QStringLiteral("not a regular file");
+    const auto folderAt = [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); };
+    const auto fifoAt = [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); };
+    const auto oversizeAt = [](const QString& path) {
+        WriteBytes(path, Bom + QByteArray(PatternFileCap - Bom.size() + 1, '\n'));
+    };
+    const auto fileAt = [](const QString& path) { WriteBytes(path, Bom + "kept\r\n"); };
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(PatternFileCap);
     const struct
     {
-        QString Path;
-        std::function<void()> Plant;
+        const char* Name;
+        std::function<void(const QString&)> PlantDate, PlantTime;
+        QString Told;
+        QString FolderInTheWay; // the folder that Save cannot replace, or empty
     } cases[] = {
-        {DateRegexFilePath(), [] { QDir().mkpath(DateRegexFilePath()); }},
-        {TimeRegexFilePath(), [&fifo] { ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0); }},
-        {DateRegexFilePath(),
-         [] { WriteBytes(DateRegexFilePath(), Bom + QByteArray(PatternFileCap - Bom.size() + 1, '\n')); }},
+        {"folder at the date file", folderAt, fileAt, told(date, notRegular, "Date"), date},
+        {"FIFO at the time file", fileAt, fifoAt, told(time, notRegular, "Time"), QString()},
+        {"date file over the cap", oversizeAt, fileAt, told(date, tooLarge, "Date"), QString()},
+        {"both", fifoAt, folderAt,
+         told(date, notRegular, "Date") + QStringLiteral("\r\n") + told(time, notRegular, "Time"), time},
     };
     for (const auto& c : cases) {
-        for (const QString& path : {DateRegexFilePath(), TimeRegexFilePath()}) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& path : {date, time}) {
             QDir().rmdir(path);
             QFile::remove(path);
         }
-        c.Plant();
+        c.PlantDate(date);
+        c.PlantTime(time);
         FMessages.clear();
-        // A dialog that opens all the same is closed, so the test fails instead of waiting.
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, qApp, [] {
-            if (QWidget* dialog = QApplication::activeModalWidget())
-                dialog->close();
-        });
-        closer.start(0);
-        EXPECT_FALSE(ShowSetupDialog());
-        ASSERT_EQ(FMessages.size(), 1u) << c.Path.toStdString();
-        EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
-        EXPECT_TRUE(FMessages[0].Msg.contains(c.Path)) << FMessages[0].Msg.toStdString();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        const bool saved = RunSetup(
+            [&](TSetupForm& dialog) {
+                ASSERT_EQ(FMessages.size(), 1u) << "told before the dialog shows";
+                EXPECT_EQ(FMessages[0].Msg.toStdString(), c.Told.toStdString());
+                EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
+                for (const auto& [name, path] :
+                     {std::pair("RegExpDateMemo", date), std::pair("RegExpTimeMemo", time)}) {
+                    auto* memo = Control<QPlainTextEdit>(&dialog, name);
+                    const bool unread = c.Told.contains(path);
+                    EXPECT_EQ(memo->toPlainText(), unread ? QString() : QStringLiteral("kept\n")) << name;
+                    if (unread)
+                        QTest::keyClicks(memo, QStringLiteral("new(\\d)"));
+                }
+                if (c.FolderInTheWay.isEmpty())
+                    return;
+                Control<QPushButton>(&dialog, "SaveButton")->click();
+                ASSERT_EQ(FMessages.size(), 2u);
+                EXPECT_EQ(FMessages[1].Msg.toStdString(),
+                          "Cannot replace \"" + c.FolderInTheWay.toStdString() + "\": Is a directory");
+                EXPECT_EQ(FMessages[1].DlgType, TMsgDlgType::mtError);
+                EXPECT_TRUE(dialog.isVisible());
+                QDir().rmdir(c.FolderInTheWay);
+            },
+            "SaveButton");
+        EXPECT_TRUE(saved);
+        for (const QString& path : {date, time}) {
+            EXPECT_EQ(ReadBytes(path), c.Told.contains(path) ? Bom + "new(\\d)" : Bom + "kept\r\n")
+                << path.toStdString();
+        }
     }
-    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 }
 
-TEST_F(SetupDialogTest, AFileThatCannotBeWrittenLeavesTheOnesBefore)
+// Nothing is written while a pattern does not compile: the box names the memo by its caption, the line as the
+// memo counts it and the expression library's reason; Setup stays open with all that was typed, and once the
+// line is mended, Save writes.
+TEST_F(SetupDialogTest, APatternThatDoesNotCompileIsRefusedAndSetupStaysOpen)
 {
-    RunSetup([](TSetupForm& dialog) {
-        Control<QPlainTextEdit>(&dialog, "RegExpDateMemo")->setPlainText(QStringLiteral("d"));
-        // Something else takes the time file's place while the dialog is open.
-        QDir().mkpath(TimeRegexFilePath() + QStringLiteral("/taken"));
-    });
-    EXPECT_EQ(ReadBytes(DateRegexFilePath()), Bom + "d");
-    EXPECT_TRUE(QFile::exists(SettingsFilePath()));
-    ASSERT_EQ(FMessages.size(), 1u);
-    EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const struct
+    {
+        const char* Memo;
+        QString Typed;
+        QString Told;
+    } cases[] = {
+        {"RegExpDateMemo", QStringLiteral("(20[0-9]{2}"),
+         QStringLiteral("Date, line 1: not a valid regular expression: missing closing parenthesis at offset 11")},
+        // Blank lines are counted but not compiled; a blank before a pattern is part of it.
+        {"RegExpTimeMemo", QStringLiteral("(\\d+):(\\d+)\n\n \t\n ([0-5]\\d"),
+         QStringLiteral("Time, line 4: not a valid regular expression: missing closing parenthesis at offset 9")},
+        {"RegExpDateMemo", QStringLiteral("年(\\d+)\n[月"),
+         QStringLiteral("Date, line 2: not a valid regular expression: missing terminating ] for character class "
+                        "at offset 2")},
+        {"RegExpTimeMemo", QStringLiteral("(?<h>\\d)(?<h>\\d)"),
+         QStringLiteral("Time, line 1: not a valid regular expression: two named subpatterns have the same name "
+                        "(PCRE2_DUPNAMES not set) at offset 13")},
+    };
+    WriteBytes(SettingsFilePath(), "[Etc]\nPastDateOnly=0\n");
+    WriteBytes(DateRegexFilePath(), Bom + "old date");
+    WriteBytes(TimeRegexFilePath(), Bom + "old time");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Memo);
+        FMessages.clear();
+        RunSetup([&](TSetupForm& dialog) {
+            auto* memo = Control<QPlainTextEdit>(&dialog, c.Memo);
+            auto* always = Control<QCheckBox>(&dialog, "AlwaysCreatedEqUpdatedCheckBox");
+            // As pasted over what the memo held: the keyboard types none of the Japanese.
+            memo->selectAll();
+            memo->insertPlainText(c.Typed);
+            always->setChecked(true);
+            Control<QPushButton>(&dialog, "SaveButton")->click();
+            ASSERT_EQ(FMessages.size(), 1u);
+            EXPECT_EQ(FMessages[0].Msg.toStdString(),
+                      (c.Told + QStringLiteral("\r\nNothing has been saved.")).toStdString());
+            EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(memo->toPlainText(), c.Typed);
+            EXPECT_TRUE(always->isChecked());
+            EXPECT_EQ(ReadBytes(SettingsFilePath()), QByteArray("[Etc]\nPastDateOnly=0\n"));
+            EXPECT_EQ(ReadBytes(DateRegexFilePath()), Bom + "old date");
+            EXPECT_EQ(ReadBytes(TimeRegexFilePath()), Bom + "old time");
+            // Mended, the same Save writes and ends the dialog.
+            memo->setPlainText(QStringLiteral("(\\d)"));
+        });
+        const bool date = QLatin1String(c.Memo) == QLatin1String("RegExpDateMemo");
+        EXPECT_EQ(ReadBytes(date ? DateRegexFilePath() : TimeRegexFilePath()), Bom + "(\\d)");
+        EXPECT_EQ(ReadBytes(SettingsFilePath()), QByteArray("[Etc]\nPastDateOnly=0\nAlwaysCreatedEqUpdated=1\n"));
+        WriteBytes(SettingsFilePath(), "[Etc]\nPastDateOnly=0\n");
+        WriteBytes(DateRegexFilePath(), Bom + "old date");
+        WriteBytes(TimeRegexFilePath(), Bom + "old time");
+    }
+}
+
+// A Save that cannot write shows why and leaves Setup open as it was, all that was typed still there; the
+// next Save writes it.
+TEST_F(SetupDialogTest, AFailedSaveKeepsSetupOpenWithWhatWasTyped)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Break, Mend;
+        QString Told;
+        QByteArray DateFileAfterTheFailure; // the files before the one that failed stay written
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [] {
+             SetFileSyncHook([](int) {
+                 errno = ENOSPC;
+                 return -1;
+             });
+         },
+         [] { SetFileSyncHook({}); },
+         QStringLiteral("Cannot write \"") + SettingsFilePath() + QStringLiteral("\": No space left on device"),
+         "<missing>"},
+        // Something else takes the time file's place while the dialog is open; the files before it are written.
+        {"a folder in the time file's place", [] { QDir().mkpath(TimeRegexFilePath() + QStringLiteral("/taken")); },
+         [] { QDir(TimeRegexFilePath()).removeRecursively(); },
+         QStringLiteral("Cannot replace \"") + TimeRegexFilePath() + QStringLiteral("\": Is a directory"),
+         Bom + "(\\d{4})-(\\d\\d)-(\\d\\d)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FMessages.clear();
+        const bool saved = RunSetup([&](TSetupForm& dialog) {
+            auto* date = Control<QPlainTextEdit>(&dialog, "RegExpDateMemo");
+            auto* time = Control<QPlainTextEdit>(&dialog, "RegExpTimeMemo");
+            auto* pastOnly = Control<QCheckBox>(&dialog, "PastDateOnlyDefaultCheckBox");
+            QTest::keyClicks(date, QStringLiteral("(\\d{4})-(\\d\\d)-(\\d\\d)"));
+            QTest::keyClicks(time, QStringLiteral("(\\d\\d)h(\\d\\d)"));
+            pastOnly->setChecked(false);
+            c.Break();
+            Control<QPushButton>(&dialog, "SaveButton")->click();
+            c.Mend();
+            ASSERT_EQ(FMessages.size(), 1u);
+            EXPECT_EQ(FMessages[0].Msg.toStdString(), c.Told.toStdString());
+            EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(date->toPlainText(), QStringLiteral("(\\d{4})-(\\d\\d)-(\\d\\d)"));
+            EXPECT_EQ(time->toPlainText(), QStringLiteral("(\\d\\d)h(\\d\\d)"));
+            EXPECT_FALSE(pastOnly->isChecked());
+            EXPECT_EQ(ReadBytes(DateRegexFilePath()), c.DateFileAfterTheFailure);
+        });
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(ReadBytes(SettingsFilePath()), QByteArray("[Etc]\nAlwaysCreatedEqUpdated=0\nPastDateOnly=0\n"));
+        EXPECT_EQ(ReadBytes(DateRegexFilePath()), Bom + "(\\d{4})-(\\d\\d)-(\\d\\d)");
+        EXPECT_EQ(ReadBytes(TimeRegexFilePath()), Bom + "(\\d\\d)h(\\d\\d)");
+        for (const QString& path : {SettingsFilePath(), DateRegexFilePath(), TimeRegexFilePath()})
+            QFile::remove(path);
+    }
 }
 
 // Patterns that no later reading would take are not saved.
 TEST_F(SetupDialogTest, PatternsOverTheCapAreRefusedWithAnErrorBox)
 {
     WriteBytes(DateRegexFilePath(), Bom + "old");
-    RunSetup([](TSetupForm& dialog) {
-        Control<QPlainTextEdit>(&dialog, "RegExpDateMemo")->setPlainText(QString(PatternFileCap, QLatin1Char('x')));
-    });
+    // Each line compiles; together they are more than a pattern file holds.
+    QStringList lines;
+    while (lines.size() * 1000 <= PatternFileCap)
+        lines.append(QString(999, QLatin1Char('x')));
+    const QString tooLong = lines.join(QLatin1Char('\n'));
+    RunSetup(
+        [&tooLong, this](TSetupForm& dialog) {
+            auto* memo = Control<QPlainTextEdit>(&dialog, "RegExpDateMemo");
+            memo->setPlainText(tooLong);
+            Control<QPushButton>(&dialog, "SaveButton")->click();
+            ASSERT_EQ(FMessages.size(), 1u);
+            EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
+            EXPECT_TRUE(FMessages[0].Msg.contains(DateRegexFilePath())) << FMessages[0].Msg.toStdString();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(memo->toPlainText(), tooLong);
+        },
+        "CancelButton");
     EXPECT_EQ(ReadBytes(DateRegexFilePath()), Bom + "old");
-    ASSERT_EQ(FMessages.size(), 1u);
-    EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
-    EXPECT_TRUE(FMessages[0].Msg.contains(DateRegexFilePath())) << FMessages[0].Msg.toStdString();
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "DateTimeRecognition.h"
 #include "Errors.h"
 #include "FuzzSupport.h"
+#include "PatternFile.h"
 
 namespace
 {
@@ -65,8 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TCandidateCollector collector;
         AppendSourceCandidates(source, patterns, collector);
         collector.TakeInto(candidates);
+    } catch (const EPatternFileError&) {
+        // A pattern that does not compile: the window reports it with its file and line.
+        return 0;
     } catch (const ERegexError&) {
-        // A pattern that does not compile, or a search that gives up: the window reports it.
+        // A search that gives up: the window reports it.
         return 0;
     }
     for (const auto& candidate : candidates) {

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "TestEnvironment.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,19 @@ TEST_F(LanguageSampleTest, SetupDialog)
     const QString about = dialog.findChild<QPlainTextEdit*>(QStringLiteral("_AboutMemo"))->toPlainText();
     EXPECT_TRUE(about.contains(QStringLiteral("バージョン"))) << about.toStdString();
     EXPECT_FALSE(about.contains(QStringLiteral("$version$")));
+}
+
+// A pattern that Setup refuses is named by its box's caption as the user reads it.
+TEST_F(LanguageSampleTest, SetupNamesTheBoxOfARefusedPatternByItsCaption)
+{
+    TestEnvironment::ResetHome();
+    TSetupForm dialog;
+    dialog.findChild<QPlainTextEdit*>(QStringLiteral("RegExpTimeMemo"))->setPlainText(QStringLiteral("\\d\n("));
+    dialog.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(),
+              "時刻, line 2: not a valid regular expression: missing closing parenthesis at offset 1\r\n"
+              "Nothing has been saved.");
+    EXPECT_FALSE(QFile::exists(TimeRegexFilePath()));
 }
 
 TEST_F(LanguageSampleTest, MessageTexts)
