@@ -289,7 +289,7 @@ TEST_F(HeldKeysTest, RepeatsOfEscapeCloseNeitherSetupNorAccounts)
         int page;
         const char* control;
     };
-    // Editable and read-only text, where Escape is not typed, and a button.
+    // Editable and read-only text (the About page), where Escape is not typed, a list and buttons.
     const Case cases[] = {{&setup, 0, "RegExpDateMemo"},
                           {&setup, 2, "_AboutMemo"},
                           {&setup, 1, "SaveButton"},
@@ -299,7 +299,8 @@ TEST_F(HeldKeysTest, RepeatsOfEscapeCloseNeitherSetupNorAccounts)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.control) + " " + std::to_string(static_cast<int>(mark)));
             c.window->show();
-            pages->setCurrentIndex(c.page);
+            if (c.window == &setup)
+                pages->setCurrentIndex(c.page);
             FocusOn(c.window, c.window->findChild<QWidget*>(QLatin1String(c.control)));
             SendRepeats(Qt::Key_Escape, mark);
             SendKey(false, Qt::Key_Escape);
