@@ -49,3 +49,9 @@ bool TTimePicker::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);
 }
+
+void SelectFocusedPickerSection(QWidget* window)
+{
+    if (auto* picker = qobject_cast<QDateTimeEdit*>(window->focusWidget()); picker && picker->hasFocus())
+        picker->setSelectedSection(picker->currentSection());
+}

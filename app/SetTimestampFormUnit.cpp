@@ -6,6 +6,7 @@
 #include <thrift/transport/TTransportException.h>
 
 #include "AccessibleNames.h"
+#include "DateTimePickers.h"
 #include "EdamTime.h"
 #include "EnTimestampConst.h"
 #include "Errors.h"
@@ -159,6 +160,8 @@ bool TSetTimestampForm::LoadNote()
         return false;
     }
     ui->UpdatedNullCheckBox->setChecked(alwaysCreatedEqUpdated);
+    // The window was shown, and may have got the focus, while its pickers were still empty.
+    SelectFocusedPickerSection(this);
     return true;
 }
 

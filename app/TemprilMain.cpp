@@ -78,11 +78,14 @@ int RunTool(const char* programPath, const std::function<void(TGuidInputForm&)>&
     QApplication::setStyle(new TDeferredIconStyle(QApplication::style()->name()));
     // Every window without an icon of its own shows the application's.
     QApplication::setWindowIcon(TemprilWindowIcon());
-    // A key held down would otherwise press the button under the focus again at each repeat, and answer with
-    // its default button any box that the first press brought up, unseen.
+    // A key held down would otherwise press the button under the focus again at each repeat, answer with its
+    // default button any box that the first press brought up, unseen, close the window under a calendar or box
+    // that the first press closed, and toggle a check box by its accelerator again and again.
     const THeldKeyFilter heldKeys;
     // Scripts that drive the tool (the demo) find its windows by role, since their titles follow the language file.
     const TWindowRoleFilter windowRoles;
+    // Qt's text boxes would type the letter of an accelerator that no control answers.
+    const TAltKeyTypingFilter altKeys;
     TGuidInputForm form;
     form.show();
     if (windowShown)

@@ -6,6 +6,8 @@
 #include "GuidInputFormUnit.h"
 #include "KeyboardAccess.h"
 #include "OstrelCustomScheme.h"
+#include "PickerValues.h"
+#include "QtMessageCheck.h"
 #include "RuDuduzuUtils.h"
 #include "SetupFormUnit.h"
 #include "TimestampWindowTestSupport.h"
@@ -29,8 +31,8 @@ namespace
 // How often a held key repeats in each test: about a second of holding.
 constexpr int Repeats = 8;
 
-// The keys that press a focused button.
-const Qt::Key PressKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+// The keys that press a focused button, and the one that closes a window, a box or a calendar.
+const Qt::Key PressAndCloseKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape};
 
 // How the desktop tells a repeat of a held key: Qt marks it as a repeat, or the X11 platform, missing that, hands it
 // on unmarked as a release and a press at the same moment.
@@ -48,25 +50,54 @@ quint64 NextMoment()
     return KeyboardClock += 25;
 }
 
-// One key going down or up, as the keyboard hands it to the window that has the focus at this moment.
-void SendKey(bool press, Qt::Key key, bool autoRepeat = false, quint64 moment = NextMoment())
+// A key and the modifiers held with it.
+struct TKey
+{
+    TKey(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) : Code(code), Modifiers(modifiers) {}
+
+    Qt::Key Code;
+    Qt::KeyboardModifiers Modifiers;
+};
+
+// The text that the keyboard gives with a key: a blank, a line break, the escape character, a letter, or none.
+QString KeyText(Qt::Key key)
+{
+    if (key == Qt::Key_Space)
+        return QStringLiteral(" ");
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    if (key == Qt::Key_Escape)
+        return QStringLiteral("\x1b");
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(static_cast<char16_t>(key))).toLower();
+    return QString();
+}
+
+// One key going down or up, as the keyboard hands it to the window that has the focus at this moment: a press
+// is offered to the shortcuts first, and comes to the window only when none of them takes it.
+void SendKey(bool press, TKey key, bool autoRepeat = false, quint64 moment = NextMoment())
 {
     QWindow* window = QGuiApplication::focusWindow();
     // A release may come while the window that had the keyboard has just gone and no other has it yet.
     if (!window && !press)
         return;
     ASSERT_NE(window, nullptr) << "no window has the keyboard";
-    // The keypad's Enter comes with the keypad's modifier, and a blank or a line break with its text.
-    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+    // The keypad's Enter comes with the keypad's modifier.
+    const Qt::KeyboardModifiers modifiers =
+        key.Modifiers | (key.Code == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    const QString text = KeyText(key.Code);
+    if (press && qt_sendShortcutOverrideEvent(window, moment, key.Code, modifiers, text, autoRepeat)) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key.Code, modifiers, text, autoRepeat);
     event.setTimestamp(moment);
     QCoreApplication::sendEvent(window, &event);
     QCoreApplication::processEvents();
 }
 
 // Auto-repeats of a key that went down before: pairs of a release and a press, as the keyboard sends them.
-void SendRepeats(Qt::Key key, TRepeatMark mark)
+void SendRepeats(TKey key, TRepeatMark mark)
 {
     for (int repeat = 0; repeat < Repeats; ++repeat) {
         const quint64 moment = NextMoment();
@@ -94,7 +125,7 @@ QMessageBox* ActiveBox()
 // Holds the key down as a keyboard does: a press, its auto-repeats, then the release. The repeats come from the
 // event loop, so that they reach a box that the first press brings up and runs as well; whileUp runs from there
 // too once the key is up, and must end any such box.
-void HoldKey(Qt::Key key, TRepeatMark mark, const std::function<void()>& whileUp = {})
+void HoldKey(TKey key, TRepeatMark mark, const std::function<void()>& whileUp = {})
 {
     bool done = false;
     QTimer::singleShot(0, qApp, [&] {
@@ -228,7 +259,7 @@ TEST_F(AccountsHeldKeysTest, KeysStruckOneAfterTheOtherEachAct)
 TEST_F(HeldKeysTest, ABoxIgnoresTheRepeatsOfAKeyHeldBeforeItCameUp)
 {
     for (TRepeatMark mark : RepeatMarks) {
-        for (Qt::Key key : PressKeys) {
+        for (Qt::Key key : PressAndCloseKeys) {
             SCOPED_TRACE(std::to_string(key) + " " + std::to_string(static_cast<int>(mark)));
             bool shownThroughout = false;
             QTimer::singleShot(0, qApp, [&] {
@@ -242,6 +273,38 @@ TEST_F(HeldKeysTest, ABoxIgnoresTheRepeatsOfAKeyHeldBeforeItCameUp)
             });
             EXPECT_EQ(MessageDlgCenter(QStringLiteral("Go on?"), TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
             EXPECT_TRUE(shownThroughout);
+        }
+    }
+}
+
+TEST_F(HeldKeysTest, RepeatsOfEscapeCloseNeitherSetupNorAccounts)
+{
+    TOstrelCustomScheme scheme(QStringLiteral("Tempril"), QStringLiteral("https://relay.tempril.test/start"));
+    TAccountListForm accounts(std::make_shared<TEvernoteFinderList>(), scheme);
+    TSetupForm setup;
+    auto* pages = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    struct Case
+    {
+        QWidget* window;
+        int page;
+        const char* control;
+    };
+    // Editable and read-only text (the About page), where Escape is not typed, a list and buttons.
+    const Case cases[] = {{&setup, 0, "RegExpDateMemo"},
+                          {&setup, 2, "_AboutMemo"},
+                          {&setup, 1, "SaveButton"},
+                          {&accounts, 0, "AccountListView"},
+                          {&accounts, 0, "CloseButton"}};
+    for (TRepeatMark mark : RepeatMarks) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.control) + " " + std::to_string(static_cast<int>(mark)));
+            c.window->show();
+            if (c.window == &setup)
+                pages->setCurrentIndex(c.page);
+            FocusOn(c.window, c.window->findChild<QWidget*>(QLatin1String(c.control)));
+            SendRepeats(Qt::Key_Escape, mark);
+            SendKey(false, Qt::Key_Escape);
+            EXPECT_TRUE(c.window->isVisible()) << "the window closed";
         }
     }
 }
@@ -326,15 +389,23 @@ protected:
         Filter.emplace();
     }
 
+    int NoteUpdates() const
+    {
+        int updates = 0;
+        for (const FakeHttpRequest& request : FService.Requests())
+            updates += request.Body.find("updateNote") != std::string::npos ? 1 : 0;
+        return updates;
+    }
+
     std::optional<THeldKeyFilter> Filter;
 };
 } // namespace
 
 TEST_F(NoteWindowHeldKeysTest, RepeatsOfAKeyHeldElsewhereNeitherSaveNorClose)
 {
-    // Enter on any of these reaches the window's default button, Save.
+    // Enter on any of these reaches the window's default button, Save, and Escape closes the window.
     for (const char* name : {"CreateDatePicker", "UpdatedNullCheckBox", "RecognitionDateListView", "SaveButton"}) {
-        for (Qt::Key key : PressKeys) {
+        for (Qt::Key key : PressAndCloseKeys) {
             for (TRepeatMark mark : RepeatMarks) {
                 SCOPED_TRACE(std::string(name) + " " + std::to_string(key) + " " +
                              std::to_string(static_cast<int>(mark)));
@@ -357,7 +428,7 @@ TEST_F(NoteWindowHeldKeysTest, RepeatsOfAKeyHeldElsewhereNeitherSaveNorClose)
 TEST_F(NoteWindowHeldKeysTest, MarkedRepeatsSentStraightToAControlNeitherSaveNorClose)
 {
     for (const char* name : {"CreateDatePicker", "UpdatedNullCheckBox", "SaveButton"}) {
-        for (Qt::Key key : PressKeys) {
+        for (Qt::Key key : PressAndCloseKeys) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(key));
             const QPointer<TSetTimestampForm> window = Open(QString::fromStdString(FSeeded.NoteGuid));
             ASSERT_TRUE(window);
@@ -437,6 +508,133 @@ TEST_F(HeldKeysTest, HeldKeysStillTypeIntoTextBoxes)
                                                   : static_cast<QLineEdit*>(control)->text();
             EXPECT_EQ(text.toStdString(), c.typed.toStdString());
             EXPECT_TRUE(window->isVisible());
+        }
+    }
+}
+
+namespace
+{
+constexpr std::int64_t MsPerDay = 86400000;
+
+// The created date of the window's note a day later than fetched: a change the user made.
+void ChangeCreatedDate(TSetTimestampForm* window)
+{
+    QDateEdit* picker = TFormControls(window).CreateDatePicker;
+    SetPickerDate(picker, PickerDate(picker) + 1);
+}
+} // namespace
+
+TEST_F(NoteWindowHeldKeysTest, HeldEscapeClosesTheCalendarButNotTheWindowAndTheChangeIsSaved)
+{
+    for (TRepeatMark mark : RepeatMarks) {
+        SCOPED_TRACE(static_cast<int>(mark));
+        const QPointer<TSetTimestampForm> window = Open(QString::fromStdString(FSeeded.NoteGuid));
+        ASSERT_TRUE(window);
+        const std::int64_t fetched = window->Note()->created;
+        ChangeCreatedDate(window);
+        FocusOn(window, TFormControls(window).CreateDatePicker);
+        const int updatesBefore = NoteUpdates();
+        {
+            const TExpectQtWarning noGrab(QStringLiteral("This plugin does not support grabbing the keyboard"));
+            SendKey(true, Qt::Key_F4);
+            SendKey(false, Qt::Key_F4);
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "no calendar opened";
+            SendKey(true, Qt::Key_Escape);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the first press left the calendar open";
+        // The keyboard is the window's again once the calendar has gone, as the desktop has it.
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        SendRepeats(Qt::Key_Escape, mark);
+        SendKey(false, Qt::Key_Escape);
+        ProcessDeletes();
+        ASSERT_TRUE(window) << "the window closed";
+        EXPECT_EQ(NoteUpdates(), updatesBefore) << "the note was saved";
+        // Enter, the window's default button, saves the change that the held key left alone.
+        SendKey(true, Qt::Key_Return);
+        SendKey(false, Qt::Key_Return);
+        ProcessDeletes();
+        EXPECT_FALSE(window) << "the window stayed open";
+        ASSERT_TRUE(FService.LastUpdatedNote());
+        EXPECT_EQ(FService.LastUpdatedNote()->created, fetched + MsPerDay);
+    }
+}
+
+TEST_F(NoteWindowHeldKeysTest, HeldEscapeClosesOneWindowAndNotTheNext)
+{
+    const QString guid = QString::fromStdString(FSeeded.NoteGuid);
+    for (TRepeatMark mark : RepeatMarks) {
+        SCOPED_TRACE(static_cast<int>(mark));
+        // The same note through a second connection: a window of its own.
+        const QPointer<TSetTimestampForm> next = Open(guid);
+        const QPointer<TSetTimestampForm> front = Open(guid, MakeFinder());
+        ASSERT_TRUE(next && front && next != front);
+        ChangeCreatedDate(next);
+        const TDateTime changed = PickerDate(TFormControls(next).CreateDatePicker);
+        FocusOn(front, TFormControls(front).CreateDatePicker);
+        SendKey(true, Qt::Key_Escape);
+        ProcessDeletes();
+        EXPECT_FALSE(front) << "the first press left the window open";
+        // The desktop gives the keyboard to the window left open while the key is still down.
+        FocusOn(next, TFormControls(next).RecognitionDateListView);
+        SendRepeats(Qt::Key_Escape, mark);
+        SendKey(false, Qt::Key_Escape);
+        ProcessDeletes();
+        ASSERT_TRUE(next) << "the repeats closed the next window";
+        EXPECT_EQ(PickerDate(TFormControls(next).CreateDatePicker), changed);
+        delete next.data();
+    }
+}
+
+// An accelerator is a press with Alt; held down, it repeats as any key does.
+TEST_F(NoteWindowHeldKeysTest, AHeldAcceleratorTogglesItsCheckBoxOnce)
+{
+    TSetupForm setup;
+    struct Case
+    {
+        bool inSetup;
+        const char* focus;
+        Qt::Key letter;
+        const char* box;
+    };
+    const Case cases[] = {
+        // "&Past date only", from a picker, which takes no "p" either, and from a list.
+        {false, "CreateDatePicker", Qt::Key_P, "PastDateOnlyCheckBox"},
+        {false, "RecognitionDateListView", Qt::Key_P, "PastDateOnlyCheckBox"},
+        // "Turn on the &Past Date Only Checkbox by default" and "&Always Created = Updated".
+        {true, "AlwaysCreatedEqUpdatedCheckBox", Qt::Key_P, "PastDateOnlyDefaultCheckBox"},
+        {true, "PastDateOnlyDefaultCheckBox", Qt::Key_A, "AlwaysCreatedEqUpdatedCheckBox"},
+    };
+    for (TRepeatMark mark : RepeatMarks) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.box) + " " + std::to_string(static_cast<int>(mark)));
+            const QPointer<TSetTimestampForm> note =
+                c.inSetup ? nullptr : Open(QString::fromStdString(FSeeded.NoteGuid));
+            QWidget* window = c.inSetup ? static_cast<QWidget*>(&setup) : note.data();
+            ASSERT_NE(window, nullptr);
+            window->show();
+            if (c.inSetup)
+                setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+            auto* box = window->findChild<QCheckBox*>(QLatin1String(c.box));
+            const bool before = box->isChecked();
+            const QSignalSpy toggles(box, &QCheckBox::toggled);
+            FocusOn(window, window->findChild<QWidget*>(QLatin1String(c.focus)));
+            const QString shown = c.inSetup ? QString() : TFormControls(window).CreateDatePicker->text();
+            const TKey key(c.letter, Qt::AltModifier);
+            const auto clickDone = [box] { return !box->isDown(); };
+            SendKey(true, key);
+            ASSERT_TRUE(box->isDown()) << "the accelerator did not reach its box";
+            // A box pressed by its accelerator is clicked a moment later, before the keyboard starts to repeat.
+            ASSERT_TRUE(WaitUntil(clickDone));
+            SendRepeats(key, mark);
+            SendKey(false, key);
+            ASSERT_TRUE(WaitUntil(clickDone));
+            EXPECT_NE(box->isChecked(), before);
+            EXPECT_EQ(toggles.count(), 1);
+            if (!c.inSetup) {
+                EXPECT_EQ(TFormControls(window).CreateDatePicker->text().toStdString(), shown.toStdString());
+            }
+            delete note.data();
         }
     }
 }

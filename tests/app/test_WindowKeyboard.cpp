@@ -2,6 +2,7 @@
 #include "AccountListTexts.h"
 #include "EnTimestampConst.h"
 #include "GuidInputFormUnit.h"
+#include "KeyboardAccess.h"
 #include "MessageDlgCenter.h"
 #include "OstrelCustomScheme.h"
 #include "PickerValues.h"
@@ -564,5 +565,114 @@ TEST_F(WindowKeyboardTest, AnEmptyAccountListAndTheAboutTextShowTheFocus)
         Press(QApplication::focusWidget(), Qt::Key_Backtab);
         ASSERT_EQ(QApplication::focusWidget(), area);
         EXPECT_EQ(OnScreen(area->viewport()), focused) << "the frame is not drawn again";
+    }
+}
+
+namespace
+{
+// What a text box of any kind holds.
+QString TextOf(const QWidget* box)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
+        return edit->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(box))
+        return memo->toPlainText();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(box))
+        return spin->text();
+    return QStringLiteral("(no text box)");
+}
+} // namespace
+
+TEST_F(TimestampWindowKeyboardTest, AKeyWithAltTypesIntoNoTextBox)
+{
+    const TAltKeyTypingFilter altKeys;
+    TSetTimestampForm* note = Open(QString::fromStdString(FSeeded.NoteGuid));
+    ASSERT_NE(note, nullptr);
+    TGuidInputForm main;
+    main.EvernoteFinderList->Add(UnconnectedAccount());
+    auto* link = Child<QLineEdit>(&main, "GuidEdit");
+    TSetupForm setup;
+    Child<QPlainTextEdit>(&setup, "RegExpTimeMemo")->setPlainText(QStringLiteral("\\d+"));
+    struct Case
+    {
+        QWidget* window;
+        const char* box;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        // "&Open", disabled while the text is no link, and a letter that no control has.
+        {&main, "GuidEdit", Qt::Key_O},
+        {&main, "GuidEdit", Qt::Key_Q},
+        // "&Open Profile Folder", on a page not shown.
+        {&setup, "RegExpTimeMemo", Qt::Key_O},
+        // Digits that the pickers would take into their sections.
+        {note, "CreateDatePicker", Qt::Key_2},
+        {note, "CreateTimePicker", Qt::Key_5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.key));
+        link->setText(QStringLiteral("not a link"));
+        auto* box = Child<QWidget>(c.window, c.box);
+        FocusOn(c.window, box);
+        const QString before = TextOf(box);
+        Press(box, c.key, Qt::AltModifier);
+        EXPECT_EQ(TextOf(box).toStdString(), before.toStdString());
+        EXPECT_TRUE(c.window->isVisible());
+    }
+    // With a link, Alt+O opens it from the link box as the button does, a moment later.
+    link->setText(InAppLink);
+    FocusOn(&main, link);
+    Press(link, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(WaitUntil([this] { return !MessageTexts().isEmpty(); }));
+    EXPECT_EQ(MessageTexts().join(QLatin1Char('|')).toStdString(), "User does not match.");
+    EXPECT_EQ(link->text().toStdString(), InAppLink.toStdString());
+}
+
+TEST_F(TimestampWindowKeyboardTest, KeysTypedAsTheWindowOpensReplaceTheWholeSectionTheFocusIsIn)
+{
+    constexpr std::int64_t MsPerDay = 86400000;
+    // 2021-03-14 15:09:00 and 16:09:00 in Berlin.
+    constexpr std::int64_t Day14 = 1615730940000LL;
+    constexpr std::int64_t Updated = 1615734540000LL;
+    constexpr std::int64_t Day11 = Day14 - 3 * MsPerDay;
+    // A time whose date no picker can hold.
+    constexpr std::int64_t Year50 = -60000000000123LL;
+    struct Case
+    {
+        const char* guid;
+        std::int64_t created;
+        const char* typed;
+        const char* focused;
+        std::int64_t savedCreated;
+        std::int64_t savedUpdated;
+    };
+    const Case cases[] = {
+        {"day-14", Day14, "27", "CreateDatePicker", Day14 + 13 * MsPerDay, Updated},
+        {"day-11", Day11, "25", "CreateDatePicker", Day11 + 14 * MsPerDay, Updated},
+        // The created time's pickers are disabled: the focus lands in the updated date.
+        {"far-created", Year50, "27", "UpdateDatePicker", Year50, Updated + 13 * MsPerDay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guid);
+        evernote::edam::Note note;
+        note.__set_guid(c.guid);
+        note.__set_title("Receipts of March");
+        note.__set_created(c.created);
+        note.__set_updated(Updated);
+        FService.AddNote(FSeeded.UserId, note);
+        TSetTimestampForm* window = Open(QString::fromLatin1(c.guid));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName().toStdString(), c.focused);
+        QTest::keyClicks(focused, QString::fromLatin1(c.typed));
+        // Enter reaches the window's default button, Save.
+        Press(focused, Qt::Key_Return);
+        const std::optional<evernote::edam::Note> sent = FService.LastUpdatedNote();
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(sent->guid, c.guid);
+        EXPECT_EQ(sent->created, c.savedCreated);
+        EXPECT_EQ(sent->updated, c.savedUpdated);
     }
 }
