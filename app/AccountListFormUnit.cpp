@@ -4,6 +4,7 @@
 
 #include "AccessibleNames.h"
 #include "AccountListTexts.h"
+#include "AccountLoader.h"
 #include "AccountStore.h"
 #include "DdeServerConversation.h"
 #include "EnTimestampConst.h"
@@ -46,6 +47,8 @@ QString AccountName(const TEvernoteFinder& finder, const TEvernoteOAuthResultAna
 {
     if (finder.Enable())
         return finder.Username();
+    if (finder.ConnectionState() == TEvernoteFinder::TConnectionState::Connecting)
+        return AccountStateConnectingText();
     const bool expired = analysis.TokenAnalysis().ExpirationTime() < now;
     if (const auto failure = AccountLibraryFailure(expired))
         return AccountStateLibraryText(*failure);
@@ -54,13 +57,18 @@ QString AccountName(const TEvernoteFinder& finder, const TEvernoteOAuthResultAna
     return AccountStateAuthFailedText();
 }
 
-// The account store's section of a listed connection: the one it was loaded from, else its user id.
-QString StoredSectionOf(const TEvernoteFinder& finder)
+// A token time as a row shows it: the token's own; for an account loaded from the store whose stored value cannot
+// be read (no libcrypto, a damaged value), the one the store keeps in the clear; else none, never a made-up date.
+QString TokenTimeText(const TEvernoteFinder& finder, bool inToken, TDateTime tokenTime, const QString& storedName,
+                      TDateTime now)
 {
-    const QString section = finder.RuDuduzuValues().Values(StoredSectionValueName());
-    if (!section.isEmpty())
-        return section;
-    return TEvernoteOAuthResultAnalysis(finder.RuDuduzuValues().Values(RawName)).Values(QStringLiteral("edam_userId"));
+    if (inToken)
+        return ByAge(tokenTime, now);
+    const QString section = LoadedSectionOf(finder);
+    if (section.isEmpty() || !finder.RuDuduzuValues().Values(RawName).isEmpty())
+        return QString();
+    const std::optional<TDateTime> stored = StoredAccountTime(section, storedName);
+    return stored ? ByAge(*stored, now) : QString();
 }
 
 void ShowStoreError(const std::exception& error)
@@ -115,6 +123,8 @@ void TAccountListForm::ConnectHandlers()
     connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->AccountListView, &QTreeWidget::itemSelectionChanged, this,
             &TAccountListForm::AccountListViewSelectItem);
+    connect(ui->AccountListView, &QTreeWidget::currentItemChanged, this,
+            &TAccountListForm::AccountListViewCurrentChanged);
     connect(Tempril, &TDdeServerConversation::ExecuteMacro, this, &TAccountListForm::TemprilExecuteMacro);
 }
 
@@ -145,6 +155,21 @@ void TAccountListForm::RefreshAccountList()
 {
     ui->AccountListView->clear();
     FRowFinders.clear();
+    ListConnections();
+}
+
+void TAccountListForm::UpdateAccountRows()
+{
+    const std::shared_ptr<TEvernoteFinder> current = SelectedFinder();
+    RefreshAccountList();
+    for (qsizetype row = 0; current && row < FRowFinders.size(); ++row) {
+        if (FRowFinders.at(row).lock() == current)
+            ui->AccountListView->setCurrentItem(ui->AccountListView->topLevelItem(static_cast<int>(row)));
+    }
+}
+
+void TAccountListForm::ListConnections()
+{
     for (const auto& finder : FFinderList->Snapshot()) {
         AddRow(*finder);
         FRowFinders.append(finder);
@@ -156,10 +181,13 @@ void TAccountListForm::AddRow(const TEvernoteFinder& finder)
     const TDateTime now = Now();
     const TEvernoteOAuthResultAnalysis analysis(finder.RuDuduzuValues().Values(RawName));
     auto* row = new QTreeWidgetItem(ui->AccountListView);
+    const TEvernoteTokenAnalysis& token = analysis.TokenAnalysis();
     row->setText(NameColumn, AccountName(finder, analysis, now));
-    row->setText(UserIdColumn, analysis.Values(QStringLiteral("edam_userId")));
-    row->setText(CreateColumn, ByAge(analysis.TokenAnalysis().CreateTime(), now));
-    row->setText(ExpirationColumn, ByAge(analysis.TokenAnalysis().ExpirationTime(), now));
+    row->setText(UserIdColumn, AccountUserIdText(finder));
+    row->setText(CreateColumn,
+                 TokenTimeText(finder, token.HasCreateTime(), token.CreateTime(), QStringLiteral("Create"), now));
+    row->setText(ExpirationColumn, TokenTimeText(finder, token.HasExpirationTime(), token.ExpirationTime(),
+                                                 QStringLiteral("Expiry"), now));
     row->setTextAlignment(CreateColumn, Qt::AlignRight | Qt::AlignVCenter);
     row->setTextAlignment(ExpirationColumn, Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -167,6 +195,16 @@ void TAccountListForm::AddRow(const TEvernoteFinder& finder)
 void TAccountListForm::AccountListViewSelectItem()
 {
     ui->ReleaseButton->setEnabled(!ui->AccountListView->selectedItems().isEmpty());
+}
+
+void TAccountListForm::AccountListViewCurrentChanged()
+{
+    // The row the arrow keys (or the focus) move to is the row Erase acts on: the list gives a row the focus
+    // without selecting it, and a key that cannot move on (Down on the only row) would select nothing.
+    QTreeWidget* view = ui->AccountListView;
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid() && !view->selectionModel()->isSelected(current))
+        view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 std::shared_ptr<TEvernoteFinder> TAccountListForm::SelectedFinder() const
@@ -208,7 +246,7 @@ void TAccountListForm::ReleaseButtonClick()
     if (FFinderList->IndexOf(finder.get()) < 0)
         return;
     try {
-        EraseStoredAccount(StoredSectionOf(*finder));
+        EraseStoredAccount(AccountUserIdText(*finder));
     } catch (const std::exception& error) {
         ShowStoreError(error);
         return;
@@ -226,8 +264,10 @@ void TAccountListForm::TemprilExecuteMacro(const QStringList& Msg)
         return;
     const TEvernoteOAuthResultAnalysis analysis(Msg.first());
     const QString idText = analysis.Values(QStringLiteral("edam_userId"));
-    if (!IsAccountUserIdText(idText) || !IsSecureNoteStoreUrl(analysis.StoreUrl()))
+    if (const THandBackFault fault = HandBackFault(idText, analysis); fault != THandBackFault::None) {
+        ShowHandBackRefusal(fault);
         return;
+    }
     FAccountModified = true;
     if (!StoreHandBack(idText, analysis))
         return;
@@ -250,6 +290,21 @@ bool TAccountListForm::StoreHandBack(const QString& idText, const TEvernoteOAuth
         ShowStoreError(error);
         return false;
     }
+}
+
+void TAccountListForm::ShowHandBackRefusal(THandBackFault fault)
+{
+    // The user who has just authorized in the browser waits for the account to show: one box says why it does
+    // not. Hand-backs go on arriving while it is open (its loop serves them); those are not piled up over it.
+    if (FRefusalShown) {
+        qWarning("An authorization handed back was not added: %s", qPrintable(HandBackRefusedText(fault)));
+        return;
+    }
+    FRefusalShown = true;
+    const QPointer<TAccountListForm> self(this);
+    MessageDlgCenter(HandBackRefusedText(fault), TMsgDlgType::mtError, mbOK);
+    if (self)
+        FRefusalShown = false;
 }
 
 void TAccountListForm::RemoveConnectionOfUser(const QString& idText)
@@ -276,6 +331,9 @@ bool ShowAccountListDialog(TGuidInputForm& form)
 {
     // The main window owns the dialog; should it go first, the dialog goes with it.
     QPointer<TAccountListForm> dialog = new TAccountListForm(form.EvernoteFinderList, *form.CustomScheme, &form);
+    // The accounts may still be loading: a row follows its connection until the connection has ended.
+    if (TAccountLoader* loader = form.AccountLoader())
+        QObject::connect(loader, &TAccountLoader::AccountsChanged, dialog, &TAccountListForm::UpdateAccountRows);
     dialog->exec();
     if (!dialog)
         return false;

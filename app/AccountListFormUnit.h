@@ -12,6 +12,7 @@ class AccountListForm;
 }
 class QMenu;
 class TDdeServerConversation;
+enum class THandBackFault;
 class TEvernoteFinder;
 class TEvernoteFinderList;
 class TEvernoteOAuthResultAnalysis;
@@ -34,6 +35,9 @@ public:
     bool AccountModified() const { return FAccountModified; }
 
     void RefreshAccountList();
+    // Lists the connections anew as they stand now (one added, one that ended connecting), keeping the row the
+    // user is on.
+    void UpdateAccountRows();
     // One hand-back: line 1 is the address that carries the authorization's result; other lines do not count.
     // Taken only after the dialog opened or copied the authorization page's address.
     void TemprilExecuteMacro(const QStringList& Msg);
@@ -41,6 +45,7 @@ public:
     void pop_CopyAuthUrlClick();
     void ReleaseButtonClick();
     void AccountListViewSelectItem();
+    void AccountListViewCurrentChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +56,8 @@ private:
     void SetUpList();
     void ConnectHandlers();
     bool StoreHandBack(const QString& idText, const TEvernoteOAuthResultAnalysis& analysis);
+    void ShowHandBackRefusal(THandBackFault fault);
+    void ListConnections();
     void RemoveConnectionOfUser(const QString& idText);
     void AddRow(const TEvernoteFinder& finder);
     std::shared_ptr<TEvernoteFinder> SelectedFinder() const;
@@ -66,6 +73,8 @@ private:
     bool FAccountModified = false;
     // Set once the authorization page was opened or its address copied; hand-backs before that are ignored.
     bool FAuthorizationStarted = false;
+    // While the box that refuses a hand-back is open, further refusals go to the log only.
+    bool FRefusalShown = false;
 };
 
 // Shows the Accounts dialog over the main window and returns whether an account was added or erased.

@@ -1,5 +1,6 @@
 #include "AccountListTexts.h"
 
+#include "AccountStore.h"
 #include "EnTimestampConst.h"
 #include "Ostrel64.Language.h"
 
@@ -44,4 +45,31 @@ QString AccountStateAuthFailedText()
 {
     return LanguageText(QStringLiteral("String"), QStringLiteral("AccountStateAuthFailed"),
                         QStringLiteral("(auth failed)"));
+}
+
+QString AccountStateConnectingText()
+{
+    return LanguageText(QStringLiteral("String"), QStringLiteral("AccountStateConnecting"),
+                        QStringLiteral("(connecting)"));
+}
+
+QString HandBackRefusedText(THandBackFault fault)
+{
+    switch (fault) {
+    case THandBackFault::UserId:
+        return LanguageText(QStringLiteral("Dialog"), QStringLiteral("HandBackNoUserId"),
+                            QStringLiteral("The authorization that came back was not added:\r\n"
+                                           "it names no user id above 0."));
+    case THandBackFault::StoreUrl:
+        return LanguageText(QStringLiteral("Dialog"), QStringLiteral("HandBackInsecureNoteStore"),
+                            QStringLiteral("The authorization that came back was not added:\r\n"
+                                           "its note store address is not an https address."));
+    case THandBackFault::TokenTimes:
+        return LanguageText(QStringLiteral("Dialog"), QStringLiteral("HandBackNoTokenTimes"),
+                            QStringLiteral("The authorization that came back was not added:\r\n"
+                                           "its token carries no creation and expiry time."));
+    case THandBackFault::None:
+        break;
+    }
+    return QString();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+enum class THandBackFault;
+
 // The Accounts dialog's texts: from the language file when it has them, else the English defaults.
 
 QString OAuthStartText();
@@ -10,3 +12,6 @@ QString OAuthUrlCopyText();
 QString OAuthReleaseText();
 QString AccountStateExpiryOfTermText();
 QString AccountStateAuthFailedText();
+QString AccountStateConnectingText();
+// The error box for an authorization handed back that cannot be taken, saying why.
+QString HandBackRefusedText(THandBackFault fault);

@@ -10,8 +10,10 @@
 #include <QDebug>
 
 TAccountLoadWorker::TAccountLoadWorker(std::shared_ptr<TEvernoteFinderList> list, std::uint64_t generation,
-                                       TSyncCall& syncCall, TShowUsername showUsername)
-    : FList(std::move(list)), FGeneration(generation), FSyncCall(syncCall), FShowUsername(std::move(showUsername))
+                                       TSyncCall& syncCall, TShowUsername showUsername,
+                                       TAccountsChanged accountsChanged)
+    : FList(std::move(list)), FGeneration(generation), FSyncCall(syncCall), FShowUsername(std::move(showUsername)),
+      FAccountsChanged(std::move(accountsChanged))
 {
 }
 
@@ -43,17 +45,31 @@ bool TAccountLoadWorker::LoadSection(const QString& section)
     auto EvernoteFinder = std::make_shared<TEvernoteFinder>(analysis.Token(), analysis.StoreUrl());
     EvernoteFinder->RuDuduzuValues().SetValue(QStringLiteral("Raw"), analysis.RawData());
     EvernoteFinder->RuDuduzuValues().SetValue(StoredSectionValueName(), section);
+    const bool connect = analysis.TokenAnalysis().ExpirationTime() > Now();
+    if (connect)
+        EvernoteFinder->BeginConnecting();
     if (!FList->AddInGeneration(FGeneration, EvernoteFinder))
         return false;
-    if (analysis.TokenAnalysis().ExpirationTime() > Now() && EvernoteFinder->AuthToken()) {
-        // The step checks the generation itself: a reload may come while it waits in the UI thread's queue.
-        const QString username = EvernoteFinder->Username();
-        return FSyncCall.Run([list = FList, generation = FGeneration, show = FShowUsername, username] {
-            if (list->Generation() == generation)
-                show(username);
-        });
-    }
-    return true;
+    // The steps check the generation themselves: a reload may come while they wait in the UI thread's queue.
+    FSyncCall.Post([list = FList, generation = FGeneration, changed = FAccountsChanged] {
+        if (list->Generation() == generation)
+            changed();
+    });
+    return !connect || Connect(EvernoteFinder);
+}
+
+bool TAccountLoadWorker::Connect(const std::shared_ptr<TEvernoteFinder>& finder)
+{
+    const bool connected = finder->AuthToken();
+    const QString username = finder->Username();
+    return FSyncCall.Run([list = FList, generation = FGeneration, show = FShowUsername, changed = FAccountsChanged,
+                          connected, username] {
+        if (list->Generation() != generation)
+            return;
+        if (connected)
+            show(username);
+        changed();
+    });
 }
 
 bool TAccountLoadWorker::ReadRawOnUiThread(const QString& section, QString& rawStr)

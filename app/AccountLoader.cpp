@@ -44,7 +44,8 @@ void TAccountLoader::Start()
         earlier->Worker->Cancel();
     const std::uint64_t generation = FList->Clear();
     auto load = std::make_unique<TLoad>();
-    load->Worker = std::make_unique<TAccountLoadWorker>(FList, generation, *FSyncCall, FShowUsername);
+    load->Worker = std::make_unique<TAccountLoadWorker>(FList, generation, *FSyncCall, FShowUsername,
+                                                        [this] { emit AccountsChanged(); });
     TLoad* started = load.get();
     FLoads.push_back(std::move(load));
     // The hourglass goes up from the event loop. Set here, at the start of the program, it would be read from

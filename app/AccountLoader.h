@@ -42,6 +42,8 @@ public:
 signals:
     // A load ended; the hourglass of that load is gone.
     void LoadFinished();
+    // A load appended a connection to the list, or one of its connections ended connecting (on the UI thread).
+    void AccountsChanged();
 
 private:
     struct TLoad;

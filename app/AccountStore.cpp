@@ -1,5 +1,6 @@
 #include "AccountStore.h"
 
+#include "DateTimePatternReader.h"
 #include "EnTimestampConst.h"
 #include "FormatSettings.h"
 #include "IniEntry.h"
@@ -24,6 +25,40 @@ bool IsSecureNoteStoreUrl(const QString& url)
 {
     const QUrl address(url, QUrl::StrictMode);
     return address.isValid() && address.scheme() == QStringLiteral("https") && !address.host().isEmpty();
+}
+
+THandBackFault HandBackFault(const QString& idText, const TEvernoteOAuthResultAnalysis& analysis)
+{
+    if (!IsAccountUserIdText(idText))
+        return THandBackFault::UserId;
+    if (!IsSecureNoteStoreUrl(analysis.StoreUrl()))
+        return THandBackFault::StoreUrl;
+    // Without them the account would be stored and listed with made-up dates, and its expiry never known.
+    const TEvernoteTokenAnalysis& token = analysis.TokenAnalysis();
+    if (!token.HasCreateTime() || !token.HasExpirationTime())
+        return THandBackFault::TokenTimes;
+    return THandBackFault::None;
+}
+
+QString LoadedSectionOf(const TEvernoteFinder& finder)
+{
+    return finder.RuDuduzuValues().Values(StoredSectionValueName());
+}
+
+QString AccountUserIdText(const TEvernoteFinder& finder)
+{
+    const QString section = LoadedSectionOf(finder);
+    if (!section.isEmpty())
+        return section;
+    return TEvernoteOAuthResultAnalysis(finder.RuDuduzuValues().Values(QStringLiteral("Raw")))
+        .Values(QStringLiteral("edam_userId"));
+}
+
+std::optional<TDateTime> StoredAccountTime(const QString& section, const QString& name)
+{
+    const QString stored = TIniFile(AccountFilePath()).ReadString(section, name, QString());
+    // Written by DateTimeToStr: the short date, and the long time unless it is midnight.
+    return ReadDateTimeByPattern(stored, QStringLiteral("c"), FormatSettings());
 }
 
 void StoreAccount(const QString& idText, const TEvernoteOAuthResultAnalysis& analysis)

@@ -2,6 +2,8 @@
 
 #include "RuDuduzuUtils.h"
 
+#include <algorithm>
+
 int TEvernoteFinderList::Count() const
 {
     std::lock_guard lock(FMutex);
@@ -82,4 +84,12 @@ std::uint64_t TEvernoteFinderList::Generation() const
 {
     std::lock_guard lock(FMutex);
     return FGeneration;
+}
+
+bool TEvernoteFinderList::HasFailedConnection() const
+{
+    const QList<TItem> items = Snapshot();
+    return std::any_of(items.cbegin(), items.cend(), [](const TItem& finder) {
+        return finder->ConnectionState() == TEvernoteFinder::TConnectionState::Failed;
+    });
 }

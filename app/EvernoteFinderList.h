@@ -33,6 +33,8 @@ public:
     // Drops every connection and starts a new generation, which it returns.
     std::uint64_t Clear();
     std::uint64_t Generation() const;
+    // True when some connection's last attempt to connect failed.
+    bool HasFailedConnection() const;
 
 private:
     mutable std::mutex FMutex;

@@ -14,7 +14,7 @@ namespace
 bool ShowsNoFocusOfItsOwn(const QAbstractScrollArea* area)
 {
     if (const auto* view = qobject_cast<const QAbstractItemView*>(area))
-        return !view->model() || view->model()->rowCount(view->rootIndex()) == 0;
+        return !view->currentIndex().isValid();
     if (const auto* text = qobject_cast<const QPlainTextEdit*>(area))
         return text->isReadOnly();
     return false;
@@ -59,6 +59,9 @@ private:
         QStyleOptionFocusRect frame;
         frame.initFrom(FArea);
         frame.rect = FViewport->rect();
+        // A style may keep focus frames back until a key has moved the focus in the window; a window opened by
+        // its shortcut has its focus from the start, and this frame is the only sign of where it is.
+        frame.state |= QStyle::State_KeyboardFocusChange;
         FArea->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, FArea);
     }
 

@@ -14,6 +14,7 @@
 #include "RuDuduzuUtils.h"
 #include "SetTimestampFormUnit.h"
 #include "SetupFormUnit.h"
+#include "UnconnectedAccount.h"
 
 #include <algorithm>
 
@@ -150,7 +151,8 @@ std::shared_ptr<TEvernoteFinder> TGuidInputForm::FindFinderForLink(QString& note
     if (userId <= 0) {
         return nullptr;
     }
-    for (const auto& finder : EvernoteFinderList->Snapshot()) {
+    const auto finders = EvernoteFinderList->Snapshot();
+    for (const auto& finder : finders) {
         if (finder->UserId() == userId) {
             return finder;
         }
@@ -158,6 +160,13 @@ std::shared_ptr<TEvernoteFinder> TGuidInputForm::FindFinderForLink(QString& note
     // No account can match while a library it needs is missing: the user's account is not the cause.
     if (const auto failure = NoteOpeningLibraryFailure()) {
         MessageDlgCenter(NoteOpeningLibraryText(*failure), TMsgDlgType::mtError, mbOK);
+        return nullptr;
+    }
+    // The user's account is stored but not connected: the user matches, the connection is what is missing.
+    if (const auto account = AccountOfUser(finders, userId)) {
+        const bool connecting = account->ConnectionState() == TEvernoteFinder::TConnectionState::Connecting;
+        MessageDlgCenter(UnconnectedAccountText(*account),
+                         connecting ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
         return nullptr;
     }
     MessageDlgCenter(message, TMsgDlgType::mtInformation, mbOK);
@@ -212,7 +221,9 @@ void TGuidInputForm::mn_SetupClick()
 
 void TGuidInputForm::mn_SetupAccountsClick()
 {
-    if (ShowAccountListDialog(*this)) {
+    // Closing the dialog is also how an account whose connection failed (the network was down, say) is
+    // connected again.
+    if (ShowAccountListDialog(*this) || EvernoteFinderList->HasFailedConnection()) {
         EvernoteFinderListLoad();
     }
 }

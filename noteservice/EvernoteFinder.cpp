@@ -70,6 +70,7 @@ void TEvernoteFinder::Publish(IUser user)
     std::lock_guard lock(FMutex);
     userStoreUser = std::move(user);
     FEnable = true;
+    FState = TConnectionState::Connected;
     FLastError.clear();
 }
 
@@ -77,11 +78,19 @@ void TEvernoteFinder::Unpublish(const QString& reason)
 {
     std::lock_guard lock(FMutex);
     FEnable = false;
+    FState = TConnectionState::Failed;
     FLastError = reason;
+}
+
+void TEvernoteFinder::BeginConnecting()
+{
+    std::lock_guard lock(FMutex);
+    FState = TConnectionState::Connecting;
 }
 
 bool TEvernoteFinder::AuthToken()
 {
+    BeginConnecting();
     // Whatever is built before a failure stays in place; only Enable tells whether the connection holds.
     try {
         ConnectNoteStore();
@@ -197,6 +206,12 @@ QString TEvernoteFinder::LastError() const
 {
     std::lock_guard lock(FMutex);
     return FLastError;
+}
+
+TEvernoteFinder::TConnectionState TEvernoteFinder::ConnectionState() const
+{
+    std::lock_guard lock(FMutex);
+    return FState;
 }
 
 std::shared_ptr<TCurlHttpTransport> TEvernoteFinder::IFNoteStoreTransport() const

@@ -26,6 +26,16 @@ class TEvernoteFindNoteThread;
 class TEvernoteFinder : public std::enable_shared_from_this<TEvernoteFinder>
 {
 public:
+    // Where the connection stands: never connected yet, connecting now, connected by the last AuthToken, or
+    // failed by it (LastError says why).
+    enum class TConnectionState
+    {
+        Created,
+        Connecting,
+        Connected,
+        Failed
+    };
+
     // Keeps both texts and works out BaseUrl; no network access, no client yet.
     TEvernoteFinder(const QString& AToken, const QString& AStoreUrl);
     ~TEvernoteFinder();
@@ -35,6 +45,9 @@ public:
     // Connects: a getSyncState probe on the note store, then getUser on BaseUrl + "edam/user". True when both
     // succeeded; on any failure Enable becomes false and the result is false (LastError says why).
     bool AuthToken();
+    // Reads as connecting from now until AuthToken ends: for a connection that others can see before it is
+    // connected, so that it never reads as failed meanwhile.
+    void BeginConnecting();
     // One getNote call with the token, AGuid and the four flags unchanged. Every failure reaches the caller
     // as the client raised it (EDAM exceptions from the service, TTransportException for the network,
     // TProtocolException or TApplicationException for malformed replies). Raises TTransportException
@@ -101,6 +114,7 @@ public:
     bool Enable() const;
     // Why the last AuthToken failed; empty after a success.
     QString LastError() const;
+    TConnectionState ConnectionState() const;
 
     std::shared_ptr<TCurlHttpTransport> IFNoteStoreTransport() const;
     std::shared_ptr<apache::thrift::protocol::TProtocol> IFNoteStoreProtocol() const;
@@ -140,6 +154,7 @@ private:
     TStringList FNotebookList;
     TStringList FTagList;
     bool FEnable = false;
+    TConnectionState FState = TConnectionState::Created;
     bool FSorted = false;
     mutable std::int32_t FUserId = 0;
     mutable QString FShardId;

@@ -62,3 +62,13 @@ TDateTime TEvernoteTokenAnalysis::ExpirationUTC() const
 {
     return EdamTimeToUtcDateTime(ItemMilliseconds(QStringLiteral("E")));
 }
+
+bool TEvernoteTokenAnalysis::HasCreateTime() const
+{
+    return ParseHex64(GetItem(QStringLiteral("C"))).has_value();
+}
+
+bool TEvernoteTokenAnalysis::HasExpirationTime() const
+{
+    return ParseHex64(GetItem(QStringLiteral("E"))).has_value();
+}

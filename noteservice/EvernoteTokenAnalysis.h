@@ -26,6 +26,10 @@ public:
     // The same moments as UTC date-times.
     TDateTime CreateUTC() const;
     TDateTime ExpirationUTC() const;
+    // Whether the token carries a creation (an expiry) moment that can be read; without one, the time above is
+    // only the stand-in 1970-01-01.
+    bool HasCreateTime() const;
+    bool HasExpirationTime() const;
 
 private:
     std::int64_t ItemMilliseconds(const QString& AKey) const;

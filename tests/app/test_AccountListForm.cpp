@@ -7,6 +7,7 @@
 #include "MessageDlgCenter.h"
 #include "Ostrel64.CommonClass.h"
 #include "OstrelCustomScheme.h"
+#include "QtMessageCheck.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -162,7 +163,8 @@ TEST_F(AccountListFormTest, AHandBackIsStoredEncryptedConnectedAndListed)
     EXPECT_TRUE(questions.isEmpty());
 }
 
-TEST_F(AccountListFormTest, HandBacksWithoutAUserIdAboveZeroChangeNothing)
+// While the authorization the user started is awaited, each refused hand-back says why in one error box.
+TEST_F(AccountListFormTest, HandBacksWithoutAUserIdAboveZeroChangeNothingAndSayWhy)
 {
     const QString token = service.AddUser(5, "five");
     const QString garbage = QString::fromLatin1("\x01\xff\x7f?edam_userId=\x02", 17);
@@ -179,34 +181,51 @@ TEST_F(AccountListFormTest, HandBacksWithoutAUserIdAboveZeroChangeNothing)
         {QString(100000, QLatin1Char('?'))},
         {QString(), AccountService::HandBack(QStringLiteral("5"), token)},
     };
-    for (const QStringList& request : requests)
+    for (const QStringList& request : requests) {
+        questions.clear();
         dialog->TemprilExecuteMacro(request);
+        if (request.isEmpty()) {
+            EXPECT_TRUE(questions.isEmpty()) << "a request without a line is no hand-back";
+            continue;
+        }
+        ASSERT_EQ(questions.size(), 1) << request.first().left(40).toStdString();
+        EXPECT_EQ(questions.at(0).DlgType, TMsgDlgType::mtError);
+        EXPECT_EQ(questions.at(0).Buttons, mbOK);
+        EXPECT_EQ(questions.at(0).Msg, QStringLiteral("The authorization that came back was not added:\r\n"
+                                                      "it names no user id above 0."));
+    }
     EXPECT_FALSE(dialog->AccountModified());
     EXPECT_EQ(list->Count(), 0);
     EXPECT_FALSE(QFile::exists(AccountFilePath()));
-    EXPECT_TRUE(questions.isEmpty());
 }
 
 // A web page can send the browser to a tempril: address at any time: the dialog takes a hand-back only once
-// the user has started an authorization from it, and only one whose note store is reached over TLS.
+// the user has started an authorization from it, and only one whose note store is reached over TLS. Before
+// that, a refused hand-back is dropped without a word; after it, the user is told why.
 TEST_F(AccountListFormTest, HandBacksAreTakenOnlyForAnAuthorizationTheDialogStarted)
 {
     const QString token = service.AddUser(5, "five");
     const QString handBack = AccountService::HandBack(QStringLiteral("5"), token);
+    const QString attacker = QStringLiteral("tempril://oauth?oauth_token=") + token +
+                             QStringLiteral("&edam_userId=5&edam_shard=s1&edam_noteStoreUrl=");
+    const QString insecure = attacker + QStringLiteral("http://127.0.0.1:9/shard/s1/notestore");
     OpenDialog(false);
-    dialog->TemprilExecuteMacro({handBack});
+    for (const QString& line : {handBack, insecure, AccountService::HandBack(QStringLiteral("0"), token)})
+        dialog->TemprilExecuteMacro({line});
     answer = mrCancel;
     addButton->click();
     dialog->findChild<QAction*>(QStringLiteral("pop_CopyAuthUrl"))->trigger();
+    questions.clear();
     dialog->TemprilExecuteMacro({handBack});
+    dialog->TemprilExecuteMacro({insecure});
     EXPECT_FALSE(dialog->AccountModified());
     EXPECT_EQ(list->Count(), 0);
     EXPECT_FALSE(QFile::exists(AccountFilePath()));
+    EXPECT_TRUE(questions.isEmpty()) << "no authorization was awaited";
 
     answer = mrOk;
     dialog->findChild<QAction*>(QStringLiteral("pop_CopyAuthUrl"))->trigger();
-    const QString attacker = QStringLiteral("tempril://oauth?oauth_token=") + token +
-                             QStringLiteral("&edam_userId=5&edam_shard=s1&edam_noteStoreUrl=");
+    questions.clear();
     for (const QString& storeUrl :
          {QStringLiteral("http://127.0.0.1:9/shard/s1/notestore"), QStringLiteral("https:///x"),
           QStringLiteral("ftp://notes.tempril.test/"), QStringLiteral("javascript:x"), QString()})
@@ -214,10 +233,51 @@ TEST_F(AccountListFormTest, HandBacksAreTakenOnlyForAnAuthorizationTheDialogStar
     EXPECT_FALSE(dialog->AccountModified());
     EXPECT_FALSE(QFile::exists(AccountFilePath()));
     EXPECT_TRUE(service.Service.Requests().empty()) << "nothing is sent anywhere";
+    ASSERT_EQ(questions.size(), 5);
+    for (const TMessageDlgRequest& box : std::as_const(questions)) {
+        EXPECT_EQ(box.DlgType, TMsgDlgType::mtError);
+        EXPECT_EQ(box.Msg, QStringLiteral("The authorization that came back was not added:\r\n"
+                                          "its note store address is not an https address."));
+    }
 
     dialog->TemprilExecuteMacro({handBack});
     EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("5")});
     EXPECT_TRUE(list->Items(0)->Enable());
+}
+
+// A token without its creation or expiry moment would be stored and listed with made-up dates, and its expiry
+// never known: it is refused as the other malformed hand-backs are.
+TEST_F(AccountListFormTest, ATokenWithoutItsCreationAndExpiryIsRefused)
+{
+    const qint64 now = AccountService::NowMs();
+    const QString created = QStringLiteral("C=") + QString::number(now - 1000, 16);
+    const QString expires = QStringLiteral("E=") + QString::number(now + 3600000, 16);
+    const QString tokens[] = {
+        QStringLiteral("S=s1:U=6:P=1cd"),
+        QStringLiteral("S=s1:U=6:") + created,
+        QStringLiteral("S=s1:U=6:") + expires,
+        QStringLiteral("S=s1:U=6:E=zz:") + created,
+        QStringLiteral("S=s1:U=6:E=:") + created,
+        QStringLiteral("S=s1:U=6:C=-1:") + expires,
+        QString(),
+    };
+    for (const QString& token : tokens) {
+        SCOPED_TRACE(token.toStdString());
+        questions.clear();
+        HandBack(QStringLiteral("6"), token);
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions.at(0).DlgType, TMsgDlgType::mtError);
+        EXPECT_EQ(questions.at(0).Msg, QStringLiteral("The authorization that came back was not added:\r\n"
+                                                      "its token carries no creation and expiry time."));
+    }
+    EXPECT_FALSE(dialog->AccountModified());
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_FALSE(QFile::exists(AccountFilePath()));
+
+    questions.clear();
+    HandBack(QStringLiteral("6"), QStringLiteral("S=s1:U=6:") + expires + QLatin1Char(':') + created);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("6")});
 }
 
 // The store trims the blanks around a section name: " 5" would be written into account 5's section.
@@ -232,7 +292,9 @@ TEST_F(AccountListFormTest, AUserIdWithBlanksDoesNotReplaceAnotherAccount)
     EXPECT_EQ(list->Items(0)->IFToken(), token);
     EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList{QStringLiteral("5")});
     EXPECT_EQ(TIniFile(AccountFilePath()).ReadString(QStringLiteral("5"), QStringLiteral("Raw"), {}), stored);
-    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(questions.size(), 3);
+    for (const TMessageDlgRequest& box : std::as_const(questions))
+        EXPECT_TRUE(box.Msg.endsWith(QStringLiteral("it names no user id above 0."))) << box.Msg.toStdString();
 }
 
 // A stored value that would not read back as written (cut at the store's length, unquoted or trimmed) would
@@ -324,13 +386,20 @@ TEST_F(AccountListFormTest, RowsShowTheStateAndTheTokenTimesByAge)
     add(EncodeDateTime(2024, 6, 15, 9, 5, 0, 0), now);
     add(EncodeDateTime(2024, 3, 7, 9, 5, 0, 0), now - second);
     add(EncodeDateTime(2023, 12, 31, 23, 59, 0, 0), EncodeDateTime(2025, 1, 2, 8, 0, 0, 0));
+    // A token that carries no times has no dates to show; one on its way to connecting says so.
+    auto timeless = std::make_shared<TEvernoteFinder>(QString(), QString());
+    timeless->RuDuduzuValues().SetValue(QStringLiteral("Raw"),
+                                        AccountService::RawData(QStringLiteral("5"), QStringLiteral("S=s1:U=5:E=zz")));
+    timeless->BeginConnecting();
+    list->Add(timeless);
     dialog->RefreshAccountList();
-    ASSERT_EQ(view->topLevelItemCount(), 3);
+    ASSERT_EQ(view->topLevelItemCount(), 4);
     EXPECT_EQ(Row(0), (QStringList{QStringLiteral("(auth failed)"), QStringLiteral("4"), QStringLiteral("9:05"),
                                    QStringLiteral("14:30")}));
     EXPECT_EQ(Row(1), (QStringList{QStringLiteral("(expiry of a term)"), QStringLiteral("4"),
                                    QStringLiteral("3/07 09:05"), QStringLiteral("14:29")}));
     EXPECT_EQ(Row(2).mid(2), (QStringList{QStringLiteral("2023/12/31 23:59"), QStringLiteral("2025/01/02 08:00")}));
+    EXPECT_EQ(Row(3), (QStringList{QStringLiteral("(connecting)"), QStringLiteral("5"), QString(), QString()}));
 }
 
 // A token time before 1970 is shown in the minute its second falls in: -1 ms is 00:59 in Berlin, -60001 ms
@@ -436,6 +505,7 @@ TEST_F(AccountListFormTest, AHandBackArrivesThroughTheConversationOnlyWhileTheDi
 
 // Each of these hand-backs is refused with an error box that the user leaves open, one over the other; the
 // conversation goes on meanwhile, and a valid hand-back after them is stored while they are all still open.
+// Hand-backs refused before anything is stored (a user id of 0, a note store without TLS) add one box at most.
 TEST_F(AccountListFormTest, ErrorBoxesLeftOpenDoNotHoldBackALaterHandBack)
 {
     TMutexCheck::SetPlatform({[] { return QStringLiteral("/nonexistent/tempril"); },
@@ -446,13 +516,18 @@ TEST_F(AccountListFormTest, ErrorBoxesLeftOpenDoNotHoldBackALaterHandBack)
     const QString padding = QStringLiteral("&x=") + QString(991, QLatin1Char('p'));
     constexpr int Refused = 20;
     std::atomic<int> sent{0};
+    const TExpectQtWarning quietRefusals(QStringLiteral("An authorization handed back was not added"));
     std::thread sender([&] {
         TMutexCheck check(QStringLiteral("sender"));
         const auto post = [&](const QString& handBack) {
             sent += check.PostListDDE(QStringLiteral("Tempril"), QStringLiteral("Tempril"), {handBack}) ? 1 : 0;
         };
-        for (int i = 0; i < Refused; ++i)
+        for (int i = 0; i < Refused; ++i) {
+            post(AccountService::HandBack(QStringLiteral("0"), token));
             post(AccountService::HandBack(QString::number(100 + i), token) + padding);
+            post(QString(AccountService::HandBack(QString::number(200 + i), token))
+                     .replace(QStringLiteral("https://"), QStringLiteral("http://")));
+        }
         post(AccountService::HandBack(QStringLiteral("2"), token));
     });
     const auto openBoxes = [] {
@@ -485,10 +560,10 @@ TEST_F(AccountListFormTest, ErrorBoxesLeftOpenDoNotHoldBackALaterHandBack)
     // Modal, as the main window shows it: the boxes' loops run inside the dialog's own.
     dialog->exec();
     sender.join();
-    EXPECT_EQ(sent, Refused + 1);
-    EXPECT_EQ(shownWhenStored.size(), Refused);
-    for (const QString& text : std::as_const(shownWhenStored))
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The account store could not be written."))) << text.toStdString();
+    EXPECT_EQ(sent, 3 * Refused + 1);
+    EXPECT_EQ(shownWhenStored.size(), Refused + 1);
+    EXPECT_EQ(shownWhenStored.filter(QStringLiteral("The account store could not be written.")).size(), Refused);
+    EXPECT_EQ(shownWhenStored.filter(QStringLiteral("The authorization that came back was not added:")).size(), 1);
     EXPECT_EQ(ListedIds(), QStringList{QStringLiteral("2")});
     EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(), QStringList{QStringLiteral("2")});
 }

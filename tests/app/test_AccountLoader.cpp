@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,37 @@ TEST_F(AccountLoaderTest, DamagedValuesLoadAsEmptyAccountsThatCanBeErased)
     EXPECT_EQ(view->topLevelItemCount(), 2);
 }
 
+// Without libcrypto, or with a damaged value, the stored authorization cannot be read: the row still shows what
+// the store holds in the clear, the user id (the section's name) and the times, and no date that is not there.
+TEST_F(AccountLoaderTest, AnUnreadableAccountIsListedWithWhatTheStoreHoldsInTheClear)
+{
+    SetNowProvider([] { return EncodeDateTime(2024, 6, 15, 14, 30, 0, 0); });
+    const auto unixMs = [](TDateTime local) { return LocalDateTimeToUnix(local) * 1000; };
+    AccountService::Store(QStringLiteral("9"),
+                          QString::fromStdString(FakeData::Token(9, unixMs(EncodeDateTime(2024, 3, 7, 9, 5, 0, 0)),
+                                                                 unixMs(EncodeDateTime(2025, 1, 2, 8, 0, 0, 0)))));
+    TIniFile store = OpenAccountStore();
+    store.WriteString(QStringLiteral("9"), QStringLiteral("Raw"), QStringLiteral("00112233"));
+    store.WriteString(QStringLiteral("10"), QStringLiteral("Raw"), QStringLiteral("00112233"));
+    store.WriteString(QStringLiteral("10"), QStringLiteral("Create"), QStringLiteral("not a date"));
+    OpenWindow();
+    ASSERT_TRUE(WaitForLoads());
+    TAccountListForm dialog(form->EvernoteFinderList, *form->CustomScheme);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
+    ASSERT_EQ(view->topLevelItemCount(), 2);
+    const auto row = [view](int index) {
+        QStringList texts;
+        for (int column = 0; column < view->columnCount(); ++column)
+            texts << view->topLevelItem(index)->text(column);
+        return texts;
+    };
+    EXPECT_EQ(row(0), (QStringList{QStringLiteral("(expiry of a term)"), QStringLiteral("9"),
+                                   QStringLiteral("3/07 09:05"), QStringLiteral("2025/01/02 08:00")}));
+    EXPECT_EQ(row(1), (QStringList{QStringLiteral("(expiry of a term)"), QStringLiteral("10"), QString(), QString()}));
+    SetNowProvider({});
+}
+
 TEST_F(AccountLoaderTest, AnUndecryptableValueGivesAnEmptyUnconnectedAccount)
 {
     OpenAccountStore().WriteString(QStringLiteral("9"), QStringLiteral("Raw"), QStringLiteral("00112233"));
@@ -156,6 +188,54 @@ TEST_F(AccountLoaderTest, AnUndecryptableValueGivesAnEmptyUnconnectedAccount)
     EXPECT_EQ(finder->RuDuduzuValues().Values(QStringLiteral("Raw")), QString());
     EXPECT_FALSE(finder->Enable());
     EXPECT_TRUE(service.Service.Requests().empty());
+}
+
+// Accounts opened while the accounts are still connecting: a row says that its account is connecting until the
+// connection has ended, then shows how it ended; an account loaded meanwhile is added, and the row the user is
+// on stays selected.
+TEST_F(AccountLoaderTest, AccountsOpenedWhileConnectingFollowEachConnectionToItsEnd)
+{
+    AccountService::Store(QStringLiteral("7"), service.AddUser(7, "slow"));
+    // A token the service does not know: its connection fails.
+    const std::int64_t now = AccountService::NowMs();
+    AccountService::Store(QStringLiteral("8"), QString::fromStdString(FakeData::Token(8, now, now + 3600 * 1000)));
+    service.Service.Hold();
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !service.Service.Requests().empty(); }, 30000));
+    const auto rows = [](const QTreeWidget* view) {
+        QStringList texts;
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            texts << view->topLevelItem(i)->text(0) + QLatin1Char('|') + view->topLevelItem(i)->text(1);
+        return texts;
+    };
+    const QStringList ended{QStringLiteral("slow|7"), QStringLiteral("(auth failed)|8")};
+    QStringList atOpen;
+    QStringList atEnd;
+    QStringList selectedAtEnd;
+    bool eraseEnabledAtEnd = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* dialog = form->findChild<TAccountListForm*>();
+        ASSERT_TRUE(dialog);
+        auto* view = dialog->findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
+        atOpen = rows(view);
+        view->setCurrentItem(view->topLevelItem(0));
+        service.Service.Release();
+        // The wait's outcome is what atEnd holds.
+        (void)QTest::qWaitFor([&] { return rows(view) == ended; }, 30000);
+        atEnd = rows(view);
+        for (const QTreeWidgetItem* item : view->selectedItems())
+            selectedAtEnd << item->text(1);
+        eraseEnabledAtEnd = dialog->findChild<QPushButton*>(QStringLiteral("ReleaseButton"))->isEnabled();
+        dialog->reject();
+    });
+    form->mn_SetupAccountsClick();
+    EXPECT_EQ(atOpen, QStringList{QStringLiteral("(connecting)|7")});
+    EXPECT_EQ(atEnd, ended);
+    EXPECT_EQ(selectedAtEnd, QStringList{QStringLiteral("7")});
+    EXPECT_TRUE(eraseEnabledAtEnd);
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_EQ(Usernames(), QStringLiteral("slow"));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(AccountLoaderTest, NoAccountStoreLoadsNothing)

@@ -126,6 +126,9 @@ TEST_F(WindowKeyboardTest, MainWindowButtonsAnswerEnterAsAClick)
 {
     TGuidInputForm form;
     form.EvernoteFinderList->Add(UnconnectedAccount());
+    // The account of the link's user is there, with an authorization that has expired.
+    const std::string expired = "The authorization of this note's user has expired.\r\n"
+                                "Authorize the account again with Add in Tools, Accounts....";
     auto* guidEdit = Child<QLineEdit>(&form, "GuidEdit");
     for (Qt::Key key : PressKeys) {
         SCOPED_TRACE(key);
@@ -136,12 +139,12 @@ TEST_F(WindowKeyboardTest, MainWindowButtonsAnswerEnterAsAClick)
         FocusOn(&form, Child<QWidget>(&form, "PasteOpenButton"));
         Press(QApplication::focusWidget(), key);
         EXPECT_EQ(guidEdit->text().toStdString(), InAppLink.toStdString());
-        EXPECT_EQ(Line(Messages), "User does not match.");
+        EXPECT_EQ(Line(Messages), expired);
         // Open looks the link up again.
         Messages.clear();
         FocusOn(&form, Child<QWidget>(&form, "OpenButton"));
         Press(QApplication::focusWidget(), key);
-        EXPECT_EQ(Line(Messages), "User does not match.");
+        EXPECT_EQ(Line(Messages), expired);
     }
     for (Qt::Key key : PressKeys) {
         SCOPED_TRACE(key);
@@ -267,20 +270,21 @@ TEST_F(AccountsKeyboardTest, TabGoesThroughEveryEnabledControl)
 {
     struct Case
     {
-        bool rowSelected;
+        bool accountListed;
         QStringList chain;
     };
     const Case cases[] = {
         {false, Names({"AddButton", "CloseButton", "AccountListView"})},
-        // A selected row enables Erase.
+        // The focus in the list selects its row, which enables Erase.
         {true, Names({"AddButton", "ReleaseButton", "CloseButton", "AccountListView"})},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rowSelected);
-        View->setCurrentItem(c.rowSelected ? View->topLevelItem(0) : nullptr);
-        View->clearSelection();
-        if (c.rowSelected)
-            View->topLevelItem(0)->setSelected(true);
+        SCOPED_TRACE(c.accountListed);
+        FinderList->Clear();
+        if (c.accountListed)
+            FinderList->Add(UnconnectedAccount());
+        Dialog->RefreshAccountList();
+        FocusOn(Dialog.get(), AddButton);
         FocusOn(Dialog.get(), View);
         EXPECT_EQ(Line(FocusChain(Dialog.get(), Qt::Key_Tab)), Line(c.chain));
         EXPECT_EQ(Line(FocusChain(Dialog.get(), Qt::Key_Backtab)), Line(Reversed(c.chain)));
@@ -317,6 +321,70 @@ TEST_F(AccountsKeyboardTest, EnterAndSpacePressTheFocusedButton)
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_EQ(Dialog->result(), QDialog::Rejected);
     }
+}
+
+// The row the keys are on is the row Erase acts on: the focus that Tab brings selects the row it marks, and each
+// arrow key selects the row it moves to, also when it cannot move on.
+TEST_F(AccountsKeyboardTest, TheRowTheKeysAreOnIsTheSelectedRow)
+{
+    auto* releaseButton = Child<QPushButton>(Dialog.get(), "ReleaseButton");
+    auto* closeButton = Child<QPushButton>(Dialog.get(), "CloseButton");
+    const auto selectedRows = [this] {
+        QList<int> rows;
+        for (QTreeWidgetItem* item : View->selectedItems())
+            rows << View->indexOfTopLevelItem(item);
+        return rows;
+    };
+    struct Case
+    {
+        int accounts;
+        Qt::Key key;
+        int row;
+    };
+    const Case cases[] = {{1, Qt::Key_Down, 0}, {1, Qt::Key_Up, 0}, {1, Qt::Key_End, 0},     {2, Qt::Key_Down, 1},
+                          {2, Qt::Key_End, 1},  {2, Qt::Key_Up, 0}, {2, Qt::Key_PageDown, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.accounts) + " " + std::to_string(c.key));
+        FinderList->Clear();
+        for (int i = 0; i < c.accounts; ++i)
+            FinderList->Add(UnconnectedAccount());
+        Dialog->RefreshAccountList();
+        ASSERT_FALSE(releaseButton->isEnabled());
+        FocusOn(Dialog.get(), closeButton);
+        Press(closeButton, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), View);
+        EXPECT_EQ(selectedRows(), QList<int>{0});
+        Press(View, c.key);
+        EXPECT_EQ(selectedRows(), QList<int>{c.row});
+        EXPECT_EQ(View->indexOfTopLevelItem(View->currentItem()), c.row);
+        EXPECT_TRUE(releaseButton->isEnabled());
+    }
+}
+
+// Rows that come while the list has the focus (an account loaded while the dialog is open) leave it without a
+// current row to mark: the frame stays until a key moves to a row.
+TEST_F(AccountsKeyboardTest, RowsThatComeWhileTheListHasTheFocusKeepItsFrame)
+{
+    FinderList->Clear();
+    Dialog->RefreshAccountList();
+    FocusOn(Dialog.get(), AddButton);
+    Press(AddButton, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), View);
+    FinderList->Add(UnconnectedAccount());
+    Dialog->UpdateAccountRows();
+    ASSERT_EQ(View->topLevelItemCount(), 1);
+    const QImage framed = OnScreen(View->viewport());
+    Press(View, Qt::Key_Down);
+    EXPECT_EQ(View->selectedItems(), QList<QTreeWidgetItem*>{View->topLevelItem(0)});
+    const QImage selected = OnScreen(View->viewport());
+    Press(View, Qt::Key_Tab);
+    Press(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), View);
+    EXPECT_EQ(OnScreen(View->viewport()), selected) << "the frame stayed on the screen after Down";
+    Press(View, Qt::Key_Tab);
+    View->clearSelection();
+    View->setCurrentItem(nullptr);
+    EXPECT_NE(framed, OnScreen(View->viewport())) << "no frame while the list had the focus";
 }
 
 TEST_F(AccountsKeyboardTest, EnterInTheListPressesNoButton)
@@ -533,6 +601,34 @@ TEST_F(TimestampWindowKeyboardTest, TheDateCalendarOpensByAltDownAndF4)
         Press(ui.CreateDatePicker, c.key, c.modifiers);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a calendar opened";
     }
+}
+
+// Opened by its shortcut, Accounts has the focus in its empty account list, and the list shows its frame from the
+// start, before any key has moved the focus in the dialog.
+TEST_F(WindowKeyboardTest, AccountsOpenedByItsShortcutShowTheListsFocusAtOnce)
+{
+    TGuidInputForm form;
+    FocusOn(&form, Child<QWidget>(&form, "PasteOpenButton"));
+    QString focusedAtOpen;
+    QImage atOpen;
+    QImage afterTab;
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = form.findChild<TAccountListForm*>();
+        ASSERT_TRUE(dialog);
+        // As the window manager does with a new dialog.
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* view = Child<QTreeWidget>(dialog, "AccountListView");
+        focusedAtOpen = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        atOpen = OnScreen(view->viewport());
+        Press(view, Qt::Key_Tab);
+        afterTab = OnScreen(view->viewport());
+        dialog->reject();
+    });
+    Press(&form, Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_EQ(focusedAtOpen, QStringLiteral("AccountListView"));
+    EXPECT_FALSE(atOpen.isNull());
+    EXPECT_NE(atOpen, afterTab) << "no focus frame was drawn at the start";
 }
 
 TEST_F(WindowKeyboardTest, AnEmptyAccountListAndTheAboutTextShowTheFocus)

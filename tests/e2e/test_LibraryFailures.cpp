@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -151,13 +152,22 @@ TEST_P(EndToEndLibraryFailureTest, IsNamedOnceAndReadsAsNoAuthorizationOrUserFai
               (loadBox + QLatin1Char('|') + openBox).toStdString());
 
     ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
-    // An account that libcrypto could not read has no user id to show; one that has expired reads so.
+    // An account that libcrypto could not read still shows its user id, the name of its section; one that has
+    // expired reads so.
     const QString state = QStringLiteral("(%1 could not be loaded)|").arg(QLatin1String(GetParam().FileName));
     const bool curl = QLatin1String(GetParam().FileName) == QLatin1String(CurlLibraryFileName);
     const QString row =
         curl ? QStringLiteral("rows:") + state + UserId + QStringLiteral(";(expiry of a term)|") + ExpiredUserId
-             : QStringLiteral("rows:") + state + QLatin1Char(';') + state;
+             : QStringLiteral("rows:") + state + UserId + QLatin1Char(';') + state + ExpiredUserId;
     EXPECT_EQ(AskUntil(QStringLiteral("rows"), row), row.toStdString());
+    // The times come from the token, or without libcrypto from the store, which keeps them in the clear: each
+    // is there, and none is the 1970 of a time that could not be read.
+    const QString times = Ask(QStringLiteral("times"));
+    ASSERT_TRUE(times.startsWith(QStringLiteral("times:"))) << times.toStdString();
+    const QStringList cells = times.mid(6).split(QRegularExpression(QStringLiteral("[;|]")));
+    EXPECT_EQ(cells.size(), 4) << times.toStdString();
+    for (const QString& cell : cells)
+        EXPECT_TRUE(!cell.isEmpty() && !cell.contains(QStringLiteral("1970"))) << times.toStdString();
     EXPECT_EQ(Ask(QStringLiteral("close-accounts")), QStringLiteral("ok"));
     EXPECT_EQ(Ask(QStringLiteral("quit")), QStringLiteral("ok"));
     ASSERT_TRUE(tool.waitForFinished(30000));

@@ -34,7 +34,23 @@ std::string FakeNoteService::StartTls(const FakeTls::Paths& tls)
 
 void FakeNoteService::Stop()
 {
+    Release();
     FServer.Stop();
+}
+
+void FakeNoteService::Hold()
+{
+    std::lock_guard lock(FHoldMutex);
+    FHeld = true;
+}
+
+void FakeNoteService::Release()
+{
+    {
+        std::lock_guard lock(FHoldMutex);
+        FHeld = false;
+    }
+    FReleased.notify_all();
 }
 
 std::string FakeNoteService::Url() const
@@ -99,6 +115,10 @@ FakeHttpReply FakeNoteService::Handle(const FakeHttpRequest& request)
     {
         std::lock_guard lock(FRequestsMutex);
         FRequests.push_back(request);
+    }
+    {
+        std::unique_lock lock(FHoldMutex);
+        FReleased.wait(lock, [this] { return !FHeld; });
     }
     if (const std::int64_t delay = FDelayMs; delay > 0) {
         FServer.SleepUnlessStopped(std::chrono::milliseconds(delay));

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +73,10 @@ public:
     // Sends the body of each reply one byte at a time, this far apart; zero sends it at once.
     void SetTrickle(std::chrono::milliseconds interval) { FTrickleMs = interval.count(); }
     void SetFailure(FakeFailure failure) { FFailure = failure; }
+    // From Hold on, every request waits before it is answered, until Release (or Stop); for tests that need a
+    // connection to stay under way while they look at it.
+    void Hold();
+    void Release();
     void SetGarbage(std::string bytes);
     void SetCompression(FakeCompression compression) { FCompression = compression; }
 
@@ -87,6 +93,9 @@ private:
 
     mutable FakeServiceData FData;
     std::shared_ptr<FakeEdamHandler> FHandler;
+    std::mutex FHoldMutex;
+    std::condition_variable FReleased;
+    bool FHeld = false;
     std::atomic<std::int64_t> FDelayMs{0};
     std::atomic<std::int64_t> FTrickleMs{0};
     std::atomic<FakeFailure> FFailure{FakeFailure::None};

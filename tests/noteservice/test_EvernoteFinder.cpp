@@ -195,6 +195,35 @@ TEST_F(EvernoteFinderTest, ConnectingAgainKeepsTheUserIdAndAFailureHidesTheUser)
     EXPECT_EQ(finder.UserId(), seeded.UserId);
 }
 
+// The state others read while a connection is made and after: created, connecting from the moment it is said to
+// be (before AuthToken has begun) until AuthToken ends, then connected or failed.
+TEST_F(EvernoteFinderTest, TheConnectionStateFollowsEachAttempt)
+{
+    using TState = TEvernoteFinder::TConnectionState;
+    StartHttp();
+    TEvernoteFinder finder(Token(), StoreUrl());
+    EXPECT_EQ(finder.ConnectionState(), TState::Created);
+    finder.BeginConnecting();
+    EXPECT_EQ(finder.ConnectionState(), TState::Connecting);
+    EXPECT_FALSE(finder.Enable());
+
+    service.Hold();
+    bool connected = false;
+    std::thread connecting([&finder, &connected] { connected = finder.AuthToken(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (service.Requests().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(finder.ConnectionState(), TState::Connecting);
+    service.Release();
+    connecting.join();
+    ASSERT_TRUE(connected) << finder.LastError().toStdString();
+    EXPECT_EQ(finder.ConnectionState(), TState::Connected);
+
+    service.SetFailure(FakeFailure::Http500);
+    EXPECT_FALSE(finder.AuthToken());
+    EXPECT_EQ(finder.ConnectionState(), TState::Failed);
+}
+
 TEST_F(EvernoteFinderTest, GetNotePassesTheFlagsAndRaisesServiceErrors)
 {
     StartHttp();

@@ -158,6 +158,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TokenMoment,
                                          MomentCase{"3e7", Epoch}),                              // 999 ms
                          CaseNumber());
 
+// Whether the token carries each moment at all, so that a missing one is not taken for 1970.
+TEST(TokenAnalysis, TellsWhetherItCarriesEachMoment)
+{
+    struct Case
+    {
+        const char* Token;
+        bool Create;
+        bool Expiration;
+    };
+    const Case cases[] = {
+        {"S=s1:U=3039:E=17A61F0ADE7:C=17705984040:P=1cd", true, true},
+        {"c=0:e=FFFFFFFFFFFFF831", true, true},
+        {"E=17A61F0ADE7", false, true},
+        {"C=17705984040", true, false},
+        {"E=:C=xyz", false, false},
+        {"E=-7cf:C=$7cf", false, false},
+        {"E=10000000000000000:C= 1", false, false},
+        {"", false, false},
+        {"S=s1:U=3039:P=1cd", false, false},
+    };
+    for (const Case& c : cases) {
+        const TEvernoteTokenAnalysis token(QString::fromUtf8(c.Token));
+        EXPECT_EQ(token.HasCreateTime(), c.Create) << c.Token;
+        EXPECT_EQ(token.HasExpirationTime(), c.Expiration) << c.Token;
+    }
+}
+
 TEST(TokenAnalysis, MalformedTokenTextsDoNotFail)
 {
     for (const char* text : {":::", "E", "E=", "\"E=1:C=2", "E=1:E=2", "C=\"7cf\"", "=:=:="}) {

@@ -1,5 +1,6 @@
 #include "AccountListFormUnit.h"
 #include "AccountListTexts.h"
+#include "AccountStore.h"
 #include "EnTimestampConst.h"
 #include "GuidInputFormUnit.h"
 #include "MessageDlgCenter.h"
@@ -7,6 +8,7 @@
 #include "RuDuduzuUtils.h"
 #include "SetTimestampFormUnit.h"
 #include "SetupFormUnit.h"
+#include "UnconnectedAccount.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -177,4 +179,26 @@ TEST_F(LanguageSampleTest, MessageTexts)
     EXPECT_TRUE(OAuthReleaseText().endsWith(QStringLiteral("\r\nhttps://www.evernote.com/AuthorizedServices.action")));
     EXPECT_EQ(AccountStateExpiryOfTermText(), QStringLiteral("(有効期限切れ)"));
     EXPECT_EQ(AccountStateAuthFailedText(), QStringLiteral("(認証失敗)"));
+    EXPECT_EQ(AccountStateConnectingText(), QStringLiteral("(接続中)"));
+    for (const THandBackFault fault : {THandBackFault::UserId, THandBackFault::StoreUrl, THandBackFault::TokenTimes})
+        EXPECT_TRUE(HandBackRefusedText(fault).startsWith(QStringLiteral("戻ってきた認証は追加されませんでした:\r\n")))
+            << HandBackRefusedText(fault).toStdString();
+}
+
+// What Open says of the link user's account that is not connected, the reason of a failure put in its place.
+TEST_F(LanguageSampleTest, UnconnectedAccountTexts)
+{
+    TEvernoteFinder account(QStringLiteral("S=s1:U=7b:E=1:C=1:P=1"), QStringLiteral("https://127.0.0.1:1/shard/s1/n"));
+    EXPECT_TRUE(UnconnectedAccountText(account).startsWith(QStringLiteral("保存されているこのノートのユーザーの認証")));
+    account.RuDuduzuValues().SetValue(QStringLiteral("Raw"), QStringLiteral("oauth_token=S=s1:U=7b:E=1:C=1:P=1"));
+    EXPECT_TRUE(UnconnectedAccountText(account).startsWith(QStringLiteral("このノートのユーザーの認証は有効期限")));
+    account.BeginConnecting();
+    EXPECT_TRUE(
+        UnconnectedAccountText(account).startsWith(QStringLiteral("このノートのユーザーのアカウントはまだ接続中")));
+    ASSERT_FALSE(account.AuthToken());
+    const QStringList lines = UnconnectedAccountText(account).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QStringLiteral("このノートのユーザーのアカウントは接続できませんでした:"));
+    EXPECT_EQ(lines.at(1), account.LastError());
+    EXPECT_TRUE(isTranslated(lines.at(2)));
 }

@@ -6,6 +6,7 @@
 //   copy-url        chooses "Copy URL" in the dialog's Add menu, which starts an authorization (notices are
 //                   answered OK)
 //   rows            the dialog's rows as "name|userid" joined by ";", or "no-dialog"
+//   times           the dialog's rows as "create|expiration" joined by ";", or "no-dialog"
 //   erase <row>     selects the row and clicks Erase; confirmations are answered Yes
 //   close-accounts  closes the dialog
 //   open-setup      opens the Setup dialog through its menu item (F11)
@@ -53,7 +54,8 @@ TAccountListForm* OpenDialog(TGuidInputForm& form)
     return form.findChild<TAccountListForm*>(QStringLiteral("AccountListForm"));
 }
 
-QString Rows(TGuidInputForm& form)
+// The two columns of each row that the dialog shows, after the prefix.
+QString Columns(TGuidInputForm& form, const QString& prefix, int first)
 {
     TAccountListForm* dialog = OpenDialog(form);
     if (!dialog)
@@ -61,8 +63,8 @@ QString Rows(TGuidInputForm& form)
     auto* view = dialog->findChild<QTreeWidget*>(QStringLiteral("AccountListView"));
     QStringList rows;
     for (int i = 0; i < view->topLevelItemCount(); ++i)
-        rows << view->topLevelItem(i)->text(0) + QLatin1Char('|') + view->topLevelItem(i)->text(1);
-    return QStringLiteral("rows:") + rows.join(QLatin1Char(';'));
+        rows << view->topLevelItem(i)->text(first) + QLatin1Char('|') + view->topLevelItem(i)->text(first + 1);
+    return prefix + rows.join(QLatin1Char(';'));
 }
 
 QString Erase(TGuidInputForm& form, int row)
@@ -203,7 +205,9 @@ QString Answer(TGuidInputForm& form, const QString& command)
     if (command == QStringLiteral("copy-url"))
         return CopyUrl(form);
     if (command == QStringLiteral("rows"))
-        return Rows(form);
+        return Columns(form, QStringLiteral("rows:"), 0);
+    if (command == QStringLiteral("times"))
+        return Columns(form, QStringLiteral("times:"), 2);
     if (command.startsWith(QStringLiteral("erase ")))
         return Erase(form, command.mid(6).toInt());
     if (command == QStringLiteral("close-accounts")) {
