@@ -8,7 +8,9 @@ class TDdeServer;
 
 // The serving side of a conversation on one topic: while it exists and listens, a second process's hand-over
 // on that topic arrives here as ExecuteMacro, on the thread that owns the object, also while a modal dialog
-// runs. The service is the executable's file name up to its first ".".
+// runs. The sender is answered as soon as its hand-over is whole, however busy that thread is; hand-overs
+// that have not come out yet when the conversation goes are lost with it. The service is the executable's file
+// name up to its first ".".
 class TDdeServerConversation : public QObject
 {
     Q_OBJECT

@@ -10,8 +10,9 @@
 
 namespace
 {
-// The running instance answers once its event loop has read the request; that loop may be held up for a while,
-// by connecting an account handed back just before, say, so the wait is as long as the one for a full queue.
+// The running instance answers from a thread of its own as soon as the request is whole, however busy its window
+// is; the wait bounds only an instance that does not answer at all (stopped or hung), as long as the one for a
+// full queue.
 constexpr int AckWaitMs = TDdeClient::DefaultBusyWaitMs;
 
 TMutexCheck::TPlatform DefaultPlatform()

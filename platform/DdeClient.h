@@ -5,8 +5,8 @@
 
 // The asking end of a local execute request: connects to any server of a topic, whatever its service, sends
 // one request and waits a bounded time for the acknowledgement. A server whose queue of waiting connections is
-// full (a burst of requests, or a server busy on its own thread) is asked again at growing intervals for a
-// bounded time, since its queue drains as soon as it gets to it.
+// full (a burst of requests) is asked again at growing intervals for a bounded time, since its queue drains as
+// soon as the server gets to it.
 class TDdeClient
 {
 public:

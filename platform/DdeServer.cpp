@@ -1,12 +1,10 @@
 #include "DdeServer.h"
 
-#include "DdeServerConnection.h"
+#include "DdeServerThread.h"
 #include "DdeSocket.h"
+#include "ThreadHandOff.h"
 
 #include <QFile>
-#include <QPointer>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,11 +23,8 @@ QString SystemError(const char* what)
 } // namespace
 
 TDdeServer::TDdeServer(const QString& service, const QString& topic, QObject* parent)
-    : QObject(parent), FService(service), FTopic(topic), FRetryTimer(new QTimer(this))
+    : QObject(parent), FService(service), FTopic(topic)
 {
-    FRetryTimer->setSingleShot(true);
-    FRetryTimer->setInterval(AcceptRetryMs);
-    connect(FRetryTimer, &QTimer::timeout, this, &TDdeServer::ResumeAccepting);
 }
 
 TDdeServer::~TDdeServer()
@@ -69,17 +64,23 @@ bool TDdeServer::Listen()
         return Fail(SystemError("cannot bind the socket"));
     if (::chmod(native.constData(), 0600) != 0 || ::listen(FFd, ListenBacklog) != 0)
         return Fail(SystemError("cannot listen"));
-    FNotifier = new QSocketNotifier(FFd, QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, &TDdeServer::AcceptPending);
+    QString error;
+    FThread = TDdeServerThread::Start(
+        FFd, [this](QStringList lines) { Queue(std::move(lines)); }, error);
+    if (!FThread)
+        return Fail(error);
     FError.clear();
     return true;
 }
 
 void TDdeServer::Close()
 {
-    FRetryTimer->stop();
-    delete FNotifier;
-    FNotifier = nullptr;
+    // The thread goes first: it uses the socket, and it queues no request once it has ended.
+    FThread.reset();
+    {
+        const std::lock_guard lock(FQueuedMutex);
+        FQueued.clear();
+    }
     if (FFd >= 0) {
         ::close(FFd);
         FFd = -1;
@@ -88,61 +89,27 @@ void TDdeServer::Close()
     FLock.Unlock();
 }
 
-void TDdeServer::AcceptPending()
+void TDdeServer::Queue(QStringList lines)
 {
-    while (FNotifier && FNotifier->isEnabled() && AcceptOne()) {
+    {
+        const std::lock_guard lock(FQueuedMutex);
+        FQueued.push_back(std::move(lines));
     }
+    // One call per request, each taking the oldest: a handler that opens a modal loop gets the next request
+    // inside it, and one that deletes the server leaves no loop running in it. Calls still queued when the
+    // server goes are dropped with it; Close ends the thread before that.
+    QMetaObject::invokeMethod(this, THandedCall([this] { DeliverNext(); }), Qt::QueuedConnection);
 }
 
-// Accepts one waiting connection; false when there is none to take now.
-bool TDdeServer::AcceptOne()
+void TDdeServer::DeliverNext()
 {
-    if (FConnections >= MaxConnections) {
-        // The others wait in the listening queue until a connection ends.
-        FNotifier->setEnabled(false);
-        return false;
+    QStringList lines;
+    {
+        const std::lock_guard lock(FQueuedMutex);
+        if (FQueued.empty())
+            return;
+        lines = std::move(FQueued.front());
+        FQueued.pop_front();
     }
-    const int fd = ::accept4(FFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EINTR || errno == ECONNABORTED)
-            return true;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            PauseAccepting();
-        return false;
-    }
-    if (!DdeSocket::PeerIsSameUser(fd)) {
-        ::close(fd);
-        return true;
-    }
-    const QPointer<TDdeServer> self(this);
-    auto deliver = [self](const QStringList& lines) {
-        QMetaObject::invokeMethod(
-            self, [self, lines] { emit self->RequestReceived(lines); }, Qt::QueuedConnection);
-    };
-    auto* connection = new TDdeServerConnection(fd, std::move(deliver), ConnectionTimeoutMs, this);
-    ++FConnections;
-    // Counted until it has answered, not until it is deleted: its deferred deletion waits for every modal loop
-    // that a handler opened meanwhile.
-    connect(connection, &TDdeServerConnection::Finished, this, &TDdeServer::ConnectionEnded);
-    return true;
-}
-
-void TDdeServer::PauseAccepting()
-{
-    // Out of descriptors or memory: the connection stays waiting and the socket readable, so the notifier
-    // would fire again at once.
-    FNotifier->setEnabled(false);
-    FRetryTimer->start();
-}
-
-void TDdeServer::ResumeAccepting()
-{
-    if (FNotifier && FConnections < MaxConnections && !FRetryTimer->isActive())
-        FNotifier->setEnabled(true);
-}
-
-void TDdeServer::ConnectionEnded()
-{
-    --FConnections;
-    ResumeAccepting();
+    emit RequestReceived(lines);
 }

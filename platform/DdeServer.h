@@ -6,18 +6,25 @@
 #include <QString>
 #include <QStringList>
 
-class QSocketNotifier;
-class QTimer;
+#include <deque>
+#include <memory>
+#include <mutex>
 
-// The serving end of local execute requests for one service and topic. It listens inside the thread's event
-// loop (modal loops included) and delivers each request's lines with RequestReceived, queued, so a handler
-// may open dialogs or delete the server. Only processes of the same user are served; a request is
-// acknowledged once it has arrived whole, and one larger than DdeRequest::MaxBytes is refused unread. At most
-// MaxConnections connections are served at once; further ones wait in the listening queue (ListenBacklog
-// long) until one ends. A connection ends as soon as its request is read and answered, before the request is
-// handled, so a handler that keeps a dialog open holds no connection.
-// When the process is out of descriptors, accepting pauses for AcceptRetryMs instead of being retried at
-// once, since the waiting connection keeps the socket readable.
+class TDdeServerThread;
+
+// The serving end of local execute requests for one service and topic. A thread of its own accepts, reads and
+// answers the connections, so a request is acknowledged as soon as it has arrived whole, however long the
+// thread that owns the server is busy; the acknowledgement says that the request is queued for that thread.
+// There each request's lines come out with RequestReceived, queued, in the order the requests arrived, while the
+// thread's event loop runs (modal loops included), so a handler may open dialogs or delete the server.
+// Only processes of the same user are served, and a request larger than DdeRequest::MaxBytes is refused unread.
+// At most MaxConnections connections are served at once; further ones wait in the listening queue
+// (ListenBacklog long) until one ends. A connection ends as soon as its request is read and answered.
+// A request is taken only when its client was still there to be told. When the serving thread runs out of
+// descriptors, accepting pauses for AcceptRetryMs instead of being retried at once, since the waiting
+// connection keeps the socket readable.
+// Closing (or deleting) the server drops the requests that have not come out yet, as one that arrives when no
+// server listens is lost: their clients were told that they arrived, not that they were handled.
 class TDdeServer : public QObject
 {
     Q_OBJECT
@@ -29,6 +36,7 @@ public:
     // Takes the server's lock, removes a socket a dead server left behind and listens. False, with the
     // reason in ErrorString(), when another live server holds the name or the socket cannot be made.
     bool Listen();
+    // Stops the serving thread at once; connections still being read close unanswered.
     void Close();
     bool IsListening() const { return FFd >= 0; }
     const QString& ErrorString() const { return FError; }
@@ -45,11 +53,10 @@ signals:
 
 private:
     bool Fail(const QString& error);
-    void AcceptPending();
-    bool AcceptOne();
-    void PauseAccepting();
-    void ResumeAccepting();
-    void ConnectionEnded();
+    // On the serving thread.
+    void Queue(QStringList lines);
+    // On the server's own thread.
+    void DeliverNext();
 
     QString FService;
     QString FTopic;
@@ -57,7 +64,7 @@ private:
     QString FError;
     TProcessLock FLock;
     int FFd = -1;
-    QSocketNotifier* FNotifier = nullptr;
-    QTimer* FRetryTimer;
-    int FConnections = 0;
+    std::unique_ptr<TDdeServerThread> FThread;
+    std::mutex FQueuedMutex;
+    std::deque<QStringList> FQueued;
 };

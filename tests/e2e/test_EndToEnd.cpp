@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,6 +285,35 @@ TEST_F(EndToEndTest, ABurstOfHandBacksLargerThanTheListeningQueueLosesNone)
         return rows == expected;
     })) << rows.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections().size(), Burst);
+    Quit(tool);
+}
+
+// The running tool's window is busy (held here, as connecting an account holds it) for longer than a messenger
+// waits: messengers are answered at once all the same and end with success, and once the window is free their
+// accounts are listed in the order they were handed back, each stored once.
+TEST_F(EndToEndTest, MessengersSucceedWhileTheWindowIsBusyAndTheirAccountsFollowInOrder)
+{
+    QProcess& tool = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    ASSERT_EQ(Ask(QStringLiteral("open-accounts")), QStringLiteral("ok"));
+    ASSERT_TRUE(AskUntil(QStringLiteral("rows"), QStringLiteral("rows:")));
+    ASSERT_EQ(Ask(QStringLiteral("copy-url")), QStringLiteral("ok"));
+
+    const QByteArray fifo = QFile::encodeName(controlDir.path() + QStringLiteral("/hold"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_EQ(Ask(QStringLiteral("hold ") + QFile::decodeName(fifo)), QStringLiteral("ok"));
+    // A writer gets in only once the window waits for one, and holds the window until it closes.
+    int release = -1;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (release = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+    RunToEnd(Driver, {service.HandBack(QStringLiteral("9001"))});
+    RunToEnd(Driver, {service.HandBack(QStringLiteral("9002"))});
+    ::close(release);
+
+    const QString name = service.Values[QStringLiteral("username")];
+    EXPECT_TRUE(AskUntil(QStringLiteral("rows"), QStringLiteral("rows:%1|9001;%1|9002").arg(name)));
+    EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections(),
+              (QStringList{QStringLiteral("9001"), QStringLiteral("9002")}));
     Quit(tool);
 }
 

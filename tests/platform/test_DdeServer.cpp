@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
-#include <QSocketNotifier>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -19,30 +18,39 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "FullQueue.h"
 #include "TestHelpers.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
 {
-// A client socket connected to a socket path, or -1.
-int ConnectRaw(const QString& path)
+// Connects the socket fd to a socket path; false, with errno set, when that fails.
+bool ConnectTo(int fd, const QString& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(path);
     std::memcpy(address.sun_path, native.constData(), native.size());
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+// A client socket connected to a socket path, or -1.
+int ConnectRaw(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!ConnectTo(fd, path)) {
         ::close(fd);
         return -1;
     }
@@ -109,16 +117,48 @@ private:
     std::vector<int> FFillers;
 };
 
-// Runs a fixed number of event-loop turns and counts how often the notifier woke up meanwhile.
-int ActivationsOver(QSocketNotifier* notifier, int turns)
+// How many sockets this process holds open: each connection a server has accepted adds one beside the client's
+// own end.
+int OpenSockets()
 {
-    int activations = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(notifier, &QSocketNotifier::activated, [&activations] { ++activations; });
-    for (int turn = 0; turn < turns; ++turn)
-        QCoreApplication::processEvents();
-    QObject::disconnect(counting);
-    return activations;
+    int sockets = 0;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    while (const dirent* entry = ::readdir(folder)) {
+        char target[64] = {};
+        if (::readlinkat(::dirfd(folder), entry->d_name, target, sizeof(target) - 1) > 0 &&
+            std::strncmp(target, "socket:", 7) == 0)
+            ++sockets;
+    }
+    ::closedir(folder);
+    return sockets;
+}
+
+// The share of the time that the process spent on a processor while this thread slept for a while: near 0 for
+// a process whose threads wait, near 1 (or more) when one spins. Needs no descriptor.
+double BusyShare()
+{
+    const auto cpu = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    const auto cpuBefore = cpu();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * TDdeServer::AcceptRetryMs));
+    const std::chrono::duration<double> used = cpu() - cpuBefore;
+    const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - wallBefore;
+    return used / passed;
+}
+
+// Sends one request as a second instance does, waiting for the answer as long as it does; true when the server
+// acknowledged it.
+bool Acknowledged(const QString& topic, const QStringList& lines)
+{
+    TDdeClient client;
+    return client.Connect(topic) && client.Execute(DdeRequest::Encode(lines), TDdeClient::DefaultBusyWaitMs) &&
+           client.Acknowledged();
 }
 
 bool SendLines(const QString& topic, const QStringList& lines, bool* acknowledged = nullptr)
@@ -149,13 +189,17 @@ protected:
     void SetUp() override { ASSERT_TRUE(FServer.Listen()) << FServer.ErrorString().toStdString(); }
 
     QStringList Request(int n) const { return FSpy.at(n).at(0).toStringList(); }
-    QSocketNotifier* ListeningNotifier() const
+    // Opens MaxConnections connections that send nothing and waits until the server has taken them all, so that
+    // the next connection waits in the listening queue.
+    std::vector<int> HoldEveryConnection()
     {
-        return FServer.findChild<QSocketNotifier*>(QString(), Qt::FindDirectChildrenOnly);
-    }
-    qsizetype Connections() const
-    {
-        return FServer.findChildren<TDdeServerConnection*>(Qt::FindDirectChildrenOnly).size();
+        const int before = OpenSockets();
+        std::vector<int> idle;
+        for (int i = 0; i < TDdeServer::MaxConnections; ++i)
+            idle.push_back(ConnectRaw(FServer.SocketPath()));
+        EXPECT_TRUE(WaitUntil([&] { return OpenSockets() == before + 2 * TDdeServer::MaxConnections; }))
+            << OpenSockets() - before;
+        return idle;
     }
 };
 } // namespace
@@ -269,20 +313,20 @@ TEST(DdeServer, AHandlerMayDeleteTheServer)
 }
 
 // Without descriptors left, a waiting connection keeps the listening socket readable: the server must not
-// try again on every turn of the event loop (a same-user process could make the tool spin that way), and
-// must take the connection once descriptors are free again.
+// try again at once, again and again (a same-user process could make the tool spin that way), and must take the
+// connection once descriptors are free again.
 TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
 {
-    const int client = ConnectRaw(FServer.SocketPath());
+    // Made before, connected after the descriptors run out: connecting takes none.
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
-    QSocketNotifier* notifier = ListeningNotifier();
-    ASSERT_NE(notifier, nullptr);
-    int activations = 0;
+    double busy = 0;
     {
         const TDescriptorsExhausted exhausted;
-        activations = ActivationsOver(notifier, 200);
+        ASSERT_TRUE(ConnectTo(client, FServer.SocketPath()));
+        busy = BusyShare();
     }
-    EXPECT_LE(activations, 2);
+    EXPECT_LT(busy, 0.5);
     SendOnly(client, DdeRequest::Encode({QStringLiteral("after")}));
     EXPECT_TRUE(WaitForRequests(FSpy, 1));
     EXPECT_EQ(ReadAnswer(client), TDdeServerConnection::Ack);
@@ -290,25 +334,17 @@ TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
 }
 
 // Idle connections of a same-user process hold at most MaxConnections descriptors; a request behind them waits
-// until one ends.
+// until one ends, and the server does not spin on it meanwhile.
 TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
 {
-    std::vector<int> idle;
-    for (int i = 0; i < TDdeServer::MaxConnections; ++i) {
-        idle.push_back(ConnectRaw(FServer.SocketPath()));
-        ASSERT_GE(idle.back(), 0);
-        QCoreApplication::processEvents();
-    }
-    const QDeadlineTimer deadline(5000);
-    while (Connections() < TDdeServer::MaxConnections && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(Connections(), TDdeServer::MaxConnections);
-
+    const std::vector<int> idle = HoldEveryConnection();
+    const int held = OpenSockets();
     const int behind = ConnectRaw(FServer.SocketPath());
     ASSERT_GE(behind, 0);
     SendOnly(behind, DdeRequest::Encode({QStringLiteral("behind")}));
-    EXPECT_LE(ActivationsOver(ListeningNotifier(), 200), 1);
-    EXPECT_EQ(Connections(), TDdeServer::MaxConnections);
+    EXPECT_LT(BusyShare(), 0.5);
+    EXPECT_EQ(OpenSockets(), held + 1) << "the connection behind was taken";
+    QCoreApplication::processEvents();
     EXPECT_EQ(FSpy.count(), 0);
 
     for (const int fd : idle)
@@ -319,30 +355,148 @@ TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
     ::close(behind);
 }
 
-// More clients at once than the listening queue and the served connections hold, while the server's thread is
-// busy elsewhere: those that find the queue full try again, and every request arrives.
+// More clients at once than the listening queue and the served connections hold, while the server's own thread
+// takes no event until every client has its answer: those that find the queue full try again, each is
+// acknowledged, and every request comes out afterwards.
 TEST_F(DdeServerTest, ABurstLargerThanTheListeningQueueLosesNoRequest)
 {
     constexpr int Clients = 3 * (TDdeServer::ListenBacklog + TDdeServer::MaxConnections);
+    std::vector<int> waiting = HoldEveryConnection();
     std::vector<std::future<bool>> sent;
     QSet<QString> expected;
     for (int i = 0; i < Clients; ++i) {
         expected.insert(QString::number(i));
-        sent.push_back(
-            std::async(std::launch::async, [i] { return SendLines(QStringLiteral("Tempril"), {QString::number(i)}); }));
+        sent.push_back(std::async(std::launch::async,
+                                  [i] { return Acknowledged(QStringLiteral("Tempril"), {QString::number(i)}); }));
     }
-    // Nothing is accepted meanwhile: the queue fills up.
-    QThread::msleep(500);
-    for (auto& each : sent) {
-        while (each.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Connections of this test's own join the queue until it is full; all of them leave without a request.
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (ConnectTo(fd, FServer.SocketPath())) {
+            waiting.push_back(fd);
+            continue;
+        }
+        ASSERT_EQ(errno, EAGAIN);
+        ::close(fd);
+        break;
+    }
+    for (const int fd : waiting)
+        ::close(fd);
+    for (auto& each : sent)
         EXPECT_TRUE(each.get());
-    }
     ASSERT_TRUE(WaitForRequests(FSpy, Clients));
     QSet<QString> arrived;
     for (int i = 0; i < FSpy.count(); ++i)
         arrived.insert(Request(i).value(0));
     EXPECT_EQ(arrived, expected);
+}
+
+// The handler of the first request holds the server's own thread (as connecting an account does) until two more
+// clients, one after the other, have had their answer, each waiting as long as a second instance does: both are
+// acknowledged while the thread is held, and their lines come out on that thread once it is free, in order.
+TEST_F(DdeServerTest, AcknowledgesWhileItsThreadIsHeldAndHandsTheLinesOnAfterwardsInOrder)
+{
+    std::vector<bool> acknowledged;
+    qsizetype handedOnWhileHeld = -1;
+    QList<QThread*> handlerThreads;
+    QObject::connect(&FServer, &TDdeServer::RequestReceived, &FServer, [&](const QStringList& lines) {
+        handlerThreads.append(QThread::currentThread());
+        if (lines != QStringList{QStringLiteral("first")})
+            return;
+        auto later = std::async(std::launch::async, [] {
+            return std::vector<bool>{Acknowledged(QStringLiteral("Tempril"), {QStringLiteral("second")}),
+                                     Acknowledged(QStringLiteral("Tempril"), {QStringLiteral("third")})};
+        });
+        acknowledged = later.get();
+        handedOnWhileHeld = FSpy.count();
+    });
+    EXPECT_TRUE(RunBeside([] { return Acknowledged(QStringLiteral("Tempril"), {QStringLiteral("first")}); }));
+    ASSERT_TRUE(WaitForRequests(FSpy, 3));
+    EXPECT_EQ(acknowledged, (std::vector<bool>{true, true}));
+    EXPECT_EQ(handedOnWhileHeld, 1);
+    EXPECT_EQ(FSpy.count(), 3);
+    EXPECT_EQ(Request(0), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(Request(1), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(Request(2), QStringList{QStringLiteral("third")});
+    EXPECT_EQ(handlerThreads, QList<QThread*>(3, FServer.thread()));
+}
+
+// A client that gave up waiting has told its user that the hand-over failed: its request, found whole only after
+// it went, is not taken.
+TEST_F(DdeServerTest, ARequestWhoseClientLeftBeforeItsAnswerIsNotTaken)
+{
+    const std::vector<int> idle = HoldEveryConnection();
+    const int leaving = ConnectRaw(FServer.SocketPath());
+    ASSERT_GE(leaving, 0);
+    SendOnly(leaving, DdeRequest::Encode({QStringLiteral("left")}));
+    ::close(leaving);
+    const int staying = ConnectRaw(FServer.SocketPath());
+    ASSERT_GE(staying, 0);
+    SendOnly(staying, DdeRequest::Encode({QStringLiteral("stayed")}));
+    for (const int fd : idle)
+        ::close(fd);
+    // The one that left was read first: had it been taken, it would come out first.
+    ASSERT_TRUE(WaitForRequests(FSpy, 1));
+    EXPECT_EQ(Request(0), QStringList{QStringLiteral("stayed")});
+    EXPECT_EQ(ReadAnswer(staying), TDdeServerConnection::Ack);
+    ::close(staying);
+}
+
+// Closing stops the serving thread at once, also while a client is halfway through its request: that client
+// finds its connection closed unanswered, every socket of the server is gone, and the name is free to serve again.
+TEST_F(DdeServerTest, ClosingEndsTheConnectionsBeingReadAndFreesTheName)
+{
+    const int before = OpenSockets();
+    const int halfway = ConnectRaw(FServer.SocketPath());
+    ASSERT_GE(halfway, 0);
+    ASSERT_EQ(::send(halfway, "half", 4, MSG_NOSIGNAL), 4);
+    ASSERT_TRUE(WaitUntil([&] { return OpenSockets() == before + 2; }));
+
+    FServer.Close();
+    char answer = 'x';
+    EXPECT_EQ(::recv(halfway, &answer, 1, MSG_DONTWAIT), 0) << "closed, and nothing answered";
+    EXPECT_EQ(OpenSockets(), before) << "the server's socket is closed and the client's end is left";
+    EXPECT_FALSE(QFile::exists(FServer.SocketPath()));
+    ::close(halfway);
+
+    ASSERT_TRUE(FServer.Listen());
+    EXPECT_TRUE(RunBeside([] { return Acknowledged(QStringLiteral("Tempril"), {QStringLiteral("again")}); }));
+    ASSERT_TRUE(WaitForRequests(FSpy, 1));
+    EXPECT_EQ(Request(0), QStringList{QStringLiteral("again")});
+}
+
+// Requests acknowledged while the server's own thread takes no event, and still queued for it when the server is
+// closed or deleted, go with the server: none comes out, not even to a server that listens again.
+TEST(DdeServer, RequestsStillQueuedWhenTheServerGoesAreDropped)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "closed");
+        auto server = std::make_unique<TDdeServer>(QStringLiteral("tempril"), QStringLiteral("Dropping"));
+        ASSERT_TRUE(server->Listen());
+        QStringList handed;
+        const QObject receiver;
+        QObject::connect(server.get(), &TDdeServer::RequestReceived, &receiver,
+                         [&handed](const QStringList& lines) { handed += lines; });
+        for (const QString& line : {QStringLiteral("one"), QStringLiteral("two")}) {
+            auto sent =
+                std::async(std::launch::async, [line] { return Acknowledged(QStringLiteral("Dropping"), {line}); });
+            EXPECT_TRUE(sent.get());
+        }
+        if (deleted)
+            server.reset();
+        else
+            server->Close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handed, QStringList());
+
+        if (!deleted) {
+            ASSERT_TRUE(server->Listen());
+            EXPECT_TRUE(RunBeside([] { return Acknowledged(QStringLiteral("Dropping"), {QStringLiteral("three")}); }));
+            EXPECT_TRUE(WaitUntil([&] { return !handed.isEmpty(); }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(handed, QStringList{QStringLiteral("three")});
+        }
+    }
 }
 
 // A server that is there but never takes a connection: the client gives up after its wait and tells why.

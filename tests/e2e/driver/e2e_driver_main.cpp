@@ -24,6 +24,8 @@
 //                   breaks as "\n", joined by "|"
 //   paste-open <text>
 //                   puts the text on the clipboard and clicks Paste & Open
+//   hold <fifo>     holds the UI thread from its next turn, as a long network call does, until the FIFO has had a
+//                   writer and that writer has closed it
 //   quit            closes the main window
 #include "AccountListFormUnit.h"
 #include "GuidInputFormUnit.h"
@@ -45,7 +47,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -161,6 +167,23 @@ QString WindowId(TGuidInputForm& form, const QString& which)
     return window && window->isVisible() ? QString::number(window->winId()) : QStringLiteral("none");
 }
 
+// Opening the FIFO for reading waits for a writer, and reading it waits until that writer closes it.
+QString Hold(TGuidInputForm& form, const QString& fifo)
+{
+    QTimer::singleShot(0, &form, [path = QFile::encodeName(fifo)] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            qFatal("hold: cannot open %s", path.constData());
+        for (char byte = 0;;) {
+            const ssize_t count = ::read(fd, &byte, 1);
+            if (count == 0 || (count < 0 && errno != EINTR))
+                break;
+        }
+        ::close(fd);
+    });
+    return QStringLiteral("ok");
+}
+
 // What the libraries-at-show command answers, taken when the main window has just been shown.
 QString LibrariesAtShow;
 
@@ -230,6 +253,8 @@ QString Answer(TGuidInputForm& form, const QString& command)
         QTimer::singleShot(0, form.findChild<QPushButton*>(QStringLiteral("PasteOpenButton")), &QPushButton::click);
         return QStringLiteral("ok");
     }
+    if (command.startsWith(QStringLiteral("hold ")))
+        return Hold(form, command.mid(5));
     if (command == QStringLiteral("quit")) {
         QTimer::singleShot(0, &form, &TGuidInputForm::close);
         return QStringLiteral("ok");
@@ -251,6 +276,8 @@ void Serve(TGuidInputForm& form, const QString& path)
                 return;
             const QString command = QString::fromUtf8(socket->readLine()).trimmed();
             socket->write(Answer(form, command).toUtf8() + '\n');
+            // Out before a command such as hold can keep the event loop from writing it.
+            socket->flush();
             socket->disconnectFromServer();
         });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
