@@ -720,7 +720,10 @@ TEST_F(TimestampWindowKeyboardTest, AKeyWithAltTypesIntoNoTextBox)
     FocusOn(&main, link);
     Press(link, Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(WaitUntil([this] { return !MessageTexts().isEmpty(); }));
-    EXPECT_EQ(MessageTexts().join(QLatin1Char('|')).toStdString(), "User does not match.");
+    // The fixture's account for the link's user holds an expired authorization.
+    EXPECT_EQ(MessageTexts().join(QLatin1Char('|')).toStdString(),
+              "The authorization of this note's user has expired.\r\n"
+              "Authorize the account again with Add in Tools, Accounts....");
     EXPECT_EQ(link->text().toStdString(), InAppLink.toStdString());
 }
 
