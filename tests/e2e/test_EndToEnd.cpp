@@ -312,8 +312,13 @@ TEST_F(EndToEndTest, MessengersSucceedWhileTheWindowIsBusyAndTheirAccountsFollow
     int release = -1;
     ASSERT_TRUE(
         WaitUntil([&] { return (release = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
-    RunToEnd(Driver, {service.HandBack(QStringLiteral("9001"))});
-    RunToEnd(Driver, {service.HandBack(QStringLiteral("9002"))});
+    // However long a loaded machine takes to start them, they end by themselves while the window is held.
+    for (const QString& userId : {QStringLiteral("9001"), QStringLiteral("9002")}) {
+        QProcess& messenger = Start(Driver, {service.HandBack(userId)});
+        ASSERT_TRUE(messenger.waitForFinished(60000));
+        EXPECT_EQ(messenger.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(messenger.exitCode(), 0);
+    }
     ::close(release);
 
     const QString name = service.Values[QStringLiteral("username")];
