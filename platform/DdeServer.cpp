@@ -91,13 +91,17 @@ void TDdeServer::Close()
 
 void TDdeServer::Queue(QStringList lines)
 {
-    {
-        const std::lock_guard lock(FQueuedMutex);
-        FQueued.push_back(std::move(lines));
-    }
-    // One call per request, each taking the oldest: a handler that opens a modal loop gets the next request
-    // inside it, and one that deletes the server leaves no loop running in it. Calls still queued when the
-    // server goes are dropped with it; Close ends the thread before that.
+    const std::lock_guard lock(FQueuedMutex);
+    FQueued.push_back(std::move(lines));
+    if (!FDeliveryPosted)
+        PostDelivery();
+}
+
+void TDdeServer::PostDelivery()
+{
+    FDeliveryPosted = true;
+    // A call still on its way when the server goes is dropped with it; the serving thread, which posts too, has
+    // ended by then (Close).
     QMetaObject::invokeMethod(this, THandedCall([this] { DeliverNext(); }), Qt::QueuedConnection);
 }
 
@@ -106,10 +110,16 @@ void TDdeServer::DeliverNext()
     QStringList lines;
     {
         const std::lock_guard lock(FQueuedMutex);
+        FDeliveryPosted = false;
         if (FQueued.empty())
             return;
         lines = std::move(FQueued.front());
         FQueued.pop_front();
+        // The next one waits for the next turn of the event loop, so that the window's own events come between
+        // two requests; posted before this one goes out, so that a handler's modal loop takes it.
+        if (!FQueued.empty())
+            PostDelivery();
     }
+    // May delete the server.
     emit RequestReceived(lines);
 }

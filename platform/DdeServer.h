@@ -15,8 +15,8 @@ class TDdeServerThread;
 // The serving end of local execute requests for one service and topic. A thread of its own accepts, reads and
 // answers the connections, so a request is acknowledged as soon as it has arrived whole, however long the
 // thread that owns the server is busy; the acknowledgement says that the request is queued for that thread.
-// There each request's lines come out with RequestReceived, queued, in the order the requests arrived, while the
-// thread's event loop runs (modal loops included), so a handler may open dialogs or delete the server.
+// There each request's lines come out with RequestReceived, queued, in the order the requests arrived, one per
+// turn of the thread's event loop (modal loops included), so a handler may open dialogs or delete the server.
 // Only processes of the same user are served, and a request larger than DdeRequest::MaxBytes is refused unread.
 // At most MaxConnections connections are served at once; further ones wait in the listening queue
 // (ListenBacklog long) until one ends. A connection ends as soon as its request is read and answered.
@@ -55,7 +55,9 @@ private:
     bool Fail(const QString& error);
     // On the serving thread.
     void Queue(QStringList lines);
-    // On the server's own thread.
+    // With FQueuedMutex held.
+    void PostDelivery();
+    // On the server's own thread: hands on the oldest queued request.
     void DeliverNext();
 
     QString FService;
@@ -67,4 +69,6 @@ private:
     std::unique_ptr<TDdeServerThread> FThread;
     std::mutex FQueuedMutex;
     std::deque<QStringList> FQueued;
+    // Whether a call of DeliverNext is on its way; there is at most one.
+    bool FDeliveryPosted = false;
 };

@@ -255,8 +255,8 @@ TEST_F(EndToEndTest, TheShippedExecutableHandsOverToItsRunningInstance)
     EXPECT_TRUE(tool.waitForFinished(10000));
 }
 
-// Many browsers' hand-backs at once, more than the running tool's listening queue holds while it connects
-// each added account: every messenger gets its request through, and every account is listed.
+// Many browsers' hand-backs at once, more than the running tool's listening queue holds: every messenger gets
+// its request through, and every account is listed.
 TEST_F(EndToEndTest, ABurstOfHandBacksLargerThanTheListeningQueueLosesNone)
 {
     QProcess& tool = Start(Driver);
@@ -278,12 +278,18 @@ TEST_F(EndToEndTest, ABurstOfHandBacksLargerThanTheListeningQueueLosesNone)
         EXPECT_EQ(messenger->exitCode(), 0);
     }
     expected.sort();
+    // The messengers are answered as soon as their requests are whole; the tool connects the accounts after that,
+    // one by one, which takes long on a loaded machine: the wait goes on while rows keep coming.
     QStringList rows;
-    EXPECT_TRUE(WaitUntil([&] {
-        rows = Ask(QStringLiteral("rows")).mid(5).split(QLatin1Char(';'));
-        rows.sort();
-        return rows == expected;
-    })) << rows.join(QLatin1Char(' ')).toStdString();
+    for (bool progressing = true; progressing && rows != expected;) {
+        const qsizetype listed = rows.size();
+        progressing = WaitUntil([&] {
+            rows = Ask(QStringLiteral("rows")).mid(5).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            rows.sort();
+            return rows == expected || rows.size() > listed;
+        });
+    }
+    EXPECT_EQ(rows, expected);
     EXPECT_EQ(TIniFile(AccountFilePath()).ReadSections().size(), Burst);
     Quit(tool);
 }
@@ -306,8 +312,13 @@ TEST_F(EndToEndTest, MessengersSucceedWhileTheWindowIsBusyAndTheirAccountsFollow
     int release = -1;
     ASSERT_TRUE(
         WaitUntil([&] { return (release = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
-    RunToEnd(Driver, {service.HandBack(QStringLiteral("9001"))});
-    RunToEnd(Driver, {service.HandBack(QStringLiteral("9002"))});
+    // However long a loaded machine takes to start them, they end by themselves while the window is held.
+    for (const QString& userId : {QStringLiteral("9001"), QStringLiteral("9002")}) {
+        QProcess& messenger = Start(Driver, {service.HandBack(userId)});
+        ASSERT_TRUE(messenger.waitForFinished(60000));
+        EXPECT_EQ(messenger.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(messenger.exitCode(), 0);
+    }
     ::close(release);
 
     const QString name = service.Values[QStringLiteral("username")];

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -419,6 +420,38 @@ TEST_F(DdeServerTest, AcknowledgesWhileItsThreadIsHeldAndHandsTheLinesOnAfterwar
     EXPECT_EQ(Request(1), QStringList{QStringLiteral("second")});
     EXPECT_EQ(Request(2), QStringList{QStringLiteral("third")});
     EXPECT_EQ(handlerThreads, QList<QThread*>(3, FServer.thread()));
+}
+
+// Requests that queued up while the server's own thread took no event come out one per turn of its event loop:
+// its other events (here a socket that the first handler makes readable, as input or painting would come to a
+// window) are served before the last of them.
+TEST_F(DdeServerTest, QueuedRequestsComeOutOnePerTurnOfTheEventLoop)
+{
+    constexpr int Requests = 4;
+    for (int i = 0; i < Requests; ++i) {
+        auto sent = std::async(std::launch::async,
+                               [i] { return Acknowledged(QStringLiteral("Tempril"), {QString::number(i)}); });
+        EXPECT_TRUE(sent.get());
+    }
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    QSocketNotifier other(pair[0], QSocketNotifier::Read);
+    qsizetype handedOnBeforeOther = -1;
+    QObject::connect(&other, &QSocketNotifier::activated, [&] {
+        other.setEnabled(false);
+        handedOnBeforeOther = FSpy.count();
+    });
+    QObject::connect(&FServer, &TDdeServer::RequestReceived, [&] {
+        if (FSpy.count() == 1)
+            ::send(pair[1], "x", 1, MSG_NOSIGNAL);
+    });
+    ASSERT_TRUE(WaitForRequests(FSpy, Requests));
+    EXPECT_TRUE(WaitUntil([&] { return handedOnBeforeOther >= 0; }));
+    EXPECT_LT(handedOnBeforeOther, Requests);
+    for (int i = 0; i < Requests; ++i)
+        EXPECT_EQ(Request(i), QStringList{QString::number(i)});
+    ::close(pair[0]);
+    ::close(pair[1]);
 }
 
 // A client that gave up waiting has told its user that the hand-over failed: its request, found whole only after
