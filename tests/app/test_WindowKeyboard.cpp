@@ -715,15 +715,16 @@ TEST_F(TimestampWindowKeyboardTest, AKeyWithAltTypesIntoNoTextBox)
         EXPECT_EQ(TextOf(box).toStdString(), before.toStdString());
         EXPECT_TRUE(c.window->isVisible());
     }
-    // With a link, Alt+O opens it from the link box as the button does, a moment later.
+    // With a link, Alt+O opens it from the link box as the button does (a moment later): the link's account is not
+    // connected, which both say.
     link->setText(InAppLink);
+    Child<QPushButton>(&main, "OpenButton")->click();
+    const QStringList clicked = MessageTexts();
+    ASSERT_EQ(clicked.size(), 1);
     FocusOn(&main, link);
     Press(link, Qt::Key_O, Qt::AltModifier);
-    EXPECT_TRUE(WaitUntil([this] { return !MessageTexts().isEmpty(); }));
-    // The fixture's account for the link's user holds an expired authorization.
-    EXPECT_EQ(MessageTexts().join(QLatin1Char('|')).toStdString(),
-              "The authorization of this note's user has expired.\r\n"
-              "Authorize the account again with Add in Tools, Accounts....");
+    EXPECT_TRUE(WaitUntil([&] { return MessageTexts().size() > clicked.size(); }));
+    EXPECT_EQ(Line(MessageTexts()), Line(clicked + clicked));
     EXPECT_EQ(link->text().toStdString(), InAppLink.toStdString());
 }
 
