@@ -198,8 +198,8 @@ TMemoryReply::TMemoryReply(std::string reply)
     StartReading();
 }
 
-TCurlHttpTransport::TCurlHttpTransport(std::string url, TTransportTimeouts timeouts)
-    : FUrl(std::move(url)), FCurl(std::make_unique<TCurl>())
+TCurlHttpTransport::TCurlHttpTransport(std::string url, TTransportTimeouts timeouts, std::size_t maxReplyBytes)
+    : FUrl(std::move(url)), FMaxReplyBytes(maxReplyBytes), FCurl(std::make_unique<TCurl>())
 {
     InitCurlOnce();
     FCurl->Handle = curl_easy_init();
@@ -361,7 +361,7 @@ void TCurlHttpTransport::Fail(int curlCode)
     const auto code = static_cast<CURLcode>(curlCode);
     if (FReplyTooLarge) {
         throw TTransportException(TTransportException::CORRUPTED_DATA,
-                                  "Reply larger than " + std::to_string(MaxReplyBytes) + " bytes");
+                                  "Reply larger than " + std::to_string(FMaxReplyBytes) + " bytes");
     }
     if (FCancelled) {
         throw TTransportException(TTransportException::INTERRUPTED, "Transfer cancelled");
@@ -384,7 +384,7 @@ std::size_t TCurlHttpTransport::TakeReply(char* data, std::size_t size, std::siz
     auto* self = static_cast<TCurlHttpTransport*>(context);
     const std::size_t bytes = size * count;
     // Counted after decoding, so a small compressed reply cannot unpack into an unbounded one either.
-    if (self->FReply.size() + bytes > MaxReplyBytes) {
+    if (self->FReply.size() + bytes > self->FMaxReplyBytes) {
         self->FReplyTooLarge = true;
         return 0;
     }

@@ -63,7 +63,10 @@ public:
 class TCurlHttpTransport : public apache::thrift::transport::TVirtualTransport<TCurlHttpTransport, TMemoryReplyBase>
 {
 public:
-    explicit TCurlHttpTransport(std::string url, TTransportTimeouts timeouts = DefaultTimeouts());
+    // maxReplyBytes bounds each reply as MaxReplyBytes does, and must not exceed it; a lower bound is for tests,
+    // which then need no reply of a hundred megabytes to pass it.
+    explicit TCurlHttpTransport(std::string url, TTransportTimeouts timeouts = DefaultTimeouts(),
+                                std::size_t maxReplyBytes = MaxReplyBytes);
     ~TCurlHttpTransport() override;
     TCurlHttpTransport(const TCurlHttpTransport&) = delete;
     TCurlHttpTransport& operator=(const TCurlHttpTransport&) = delete;
@@ -96,6 +99,7 @@ private:
 
     std::string FUrl;
     std::string FRequest;
+    std::size_t FMaxReplyBytes;
     bool FReplyTooLarge = false;
     std::chrono::milliseconds FStallLimit;
     std::chrono::steady_clock::time_point FLastMove;

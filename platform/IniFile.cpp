@@ -65,13 +65,16 @@ bool TryStrToInt(const QString& text, int& value)
     return true;
 }
 
-TIniFile::TIniFile(const QString& fileName, TAccess access) : FFileName(fileName), FAccess(access) {}
+TIniFile::TIniFile(const QString& fileName, TAccess access, qint64 readCap)
+    : FFileName(fileName), FAccess(access), FReadCap(readCap)
+{
+}
 
 QByteArray TIniFile::load() const
 {
     // Whatever cannot be read (a FIFO, a device, a file far too large) reads as no file.
     QByteArray data;
-    ReadRegularFile(FFileName, data);
+    ReadRegularFile(FFileName, data, nullptr, FReadCap);
     return data;
 }
 
@@ -80,7 +83,7 @@ QByteArray TIniFile::loadForChange() const
     // A file that exists but cannot be read must not be replaced by one that holds only the new value.
     QByteArray data;
     QString error;
-    const TFileReadStatus status = ReadRegularFile(FFileName, data, &error);
+    const TFileReadStatus status = ReadRegularFile(FFileName, data, &error, FReadCap);
     if (status != TFileReadStatus::Ok && status != TFileReadStatus::Missing) {
         throw EIniFileError(error);
     }

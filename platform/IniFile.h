@@ -8,6 +8,7 @@
 
 #include "DateTime.h"
 #include "Errors.h"
+#include "RegularFileRead.h"
 
 // A write to an INI file that failed, or a name or value that the file cannot hold.
 class EIniFileError : public ETemprilError
@@ -20,8 +21,9 @@ public:
 // every write replaces it whole and atomically (see WriteFileAtomically), so an interrupted write leaves the
 // old file or the new one. Section order is kept, a rewritten key keeps its place, a new key goes after the
 // last key of its section and a new section at the end. A value reads back as at most 2,047 characters.
-// Only a regular file of at most DefaultFileReadCap bytes is read, without blocking; a missing or unreadable
-// file, or anything else in its place, reads as empty. A write goes through a symbolic link to its target.
+// Only a regular file of at most the read cap (DefaultFileReadCap unless given) is read, without blocking; a
+// missing or unreadable file, or anything else in its place, reads as empty. A write goes through a symbolic
+// link to its target.
 class TIniFile
 {
 public:
@@ -35,7 +37,8 @@ public:
 
     static constexpr int MaxValueLength = 2047;
 
-    explicit TIniFile(const QString& fileName, TAccess access = TAccess::Shared);
+    // A cap below the default is for tests, which then need no file of tens of megabytes to come near it.
+    explicit TIniFile(const QString& fileName, TAccess access = TAccess::Shared, qint64 readCap = DefaultFileReadCap);
 
     const QString& FileName() const { return FFileName; }
 
@@ -73,6 +76,7 @@ private:
 
     QString FFileName;
     TAccess FAccess;
+    qint64 FReadCap;
 };
 
 // A text as the profile functions' integer reader takes it: optional sign, then decimal digits or

@@ -102,6 +102,14 @@ void FakeNoteService::SetGarbage(std::string bytes)
 {
     std::lock_guard lock(FRequestsMutex);
     FGarbage = std::move(bytes);
+    FGarbageEncoding.clear();
+}
+
+void FakeNoteService::SetPackedGarbage(std::string gzipBytes)
+{
+    std::lock_guard lock(FRequestsMutex);
+    FGarbage = std::move(gzipBytes);
+    FGarbageEncoding = "gzip";
 }
 
 std::vector<FakeHttpRequest> FakeNoteService::Requests() const
@@ -155,7 +163,7 @@ FakeHttpReply FakeNoteService::Misbehave(std::string reply) const
         return {500, "Internal error", {}, std::string::npos};
     case FakeFailure::Garbage: {
         std::lock_guard lock(FRequestsMutex);
-        return {200, FGarbage, {}, std::string::npos};
+        return {200, FGarbage, FGarbageEncoding, std::string::npos};
     }
     case FakeFailure::TruncatedMessage:
         return {200, reply.substr(0, half), {}, std::string::npos};
@@ -170,7 +178,8 @@ FakeHttpReply FakeNoteService::Misbehave(std::string reply) const
 void FakeNoteService::Compress(FakeHttpReply& reply) const
 {
     const FakeCompression compression = FCompression;
-    if (compression == FakeCompression::None || reply.Status != 200) {
+    // A body packed already goes out as it is.
+    if (compression == FakeCompression::None || reply.Status != 200 || !reply.ContentEncoding.empty()) {
         return;
     }
     z_stream stream{};

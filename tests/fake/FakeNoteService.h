@@ -78,6 +78,9 @@ public:
     void Hold();
     void Release();
     void SetGarbage(std::string bytes);
+    // The same with bytes already packed as gzip, sent as they are as a gzip reply: a reply that unpacks to
+    // hundreds of megabytes need not be held unpacked.
+    void SetPackedGarbage(std::string gzipBytes);
     void SetCompression(FakeCompression compression) { FCompression = compression; }
 
     // The last note that updateNote received, as received.
@@ -102,6 +105,7 @@ private:
     std::atomic<FakeCompression> FCompression{FakeCompression::None};
     mutable std::mutex FRequestsMutex;
     std::string FGarbage = "this is not a thrift reply";
+    std::string FGarbageEncoding;
     std::vector<FakeHttpRequest> FRequests;
     FakeHttpServer FServer;
 };

@@ -58,8 +58,15 @@ private:
 // A note-store client straight over our transport.
 struct NoteStoreOver
 {
-    explicit NoteStoreOver(const std::string& url)
-        : Transport(std::make_shared<TCurlHttpTransport>(url)),
+    // Over a transport made as the tool makes it.
+    explicit NoteStoreOver(const std::string& url) : NoteStoreOver(std::make_shared<TCurlHttpTransport>(url)) {}
+    // Over one that takes replies of at most maxReplyBytes.
+    NoteStoreOver(const std::string& url, std::size_t maxReplyBytes)
+        : NoteStoreOver(std::make_shared<TCurlHttpTransport>(url, TCurlHttpTransport::DefaultTimeouts(), maxReplyBytes))
+    {
+    }
+    explicit NoteStoreOver(std::shared_ptr<TCurlHttpTransport> transport)
+        : Transport(std::move(transport)),
           Client(std::make_shared<evernote::edam::NoteStoreClient>(MakeEdamProtocol(Transport)))
     {
     }

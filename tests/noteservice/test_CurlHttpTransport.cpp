@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include <thrift/Thrift.h>
 #include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TTransportException.h>
+#include <zlib.h>
 
 #include "FakeData.h"
 #include "FakeNoteService.h"
@@ -250,20 +253,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurlTransportOverAnnouncing, testing::ValuesIn(O
                              return std::string(param.param.Name);
                          });
 
-// The limit applies to the reply as decoded and as a whole: about 130 KB of gzip that unpack, piece by small
-// piece, past the limit are refused.
-TEST_F(CurlTransport, AGzipReplyThatUnpacksPastTheLimitIsRefused)
+// A getNote reply whose note has only a GUID, followed by zeros up to the given size: read, the zeros are
+// left over after the message.
+std::string PaddedGetNoteReply(const std::string& guid, std::size_t size)
+{
+    std::string reply = ReplyBytes::GetNoteReplyToTheNote() + std::string("\x0b\x00\x01", 3) +
+                        ReplyBytes::I32(static_cast<std::uint32_t>(guid.size())) + guid +
+                        std::string("\x00\x00", 2); // the ends of the note and of the result
+    reply.resize(size, '\0');
+    return reply;
+}
+
+const char* NameOf(FakeCompression compression)
+{
+    switch (compression) {
+    case FakeCompression::None:
+        return "plain";
+    case FakeCompression::Deflate:
+        return "deflate";
+    case FakeCompression::Gzip:
+        return "gzip";
+    }
+    return "?";
+}
+
+// The limit applies to the reply as decoded and as a whole: a reply that unpacks, piece by small piece, to a
+// byte past the limit is refused, though it takes a few kilobytes packed; one that unpacks to the limit is
+// read. A transport with a limit of a megabyte stands in for the real one, which would take 128 MB a reply.
+TEST_F(CurlTransport, AReplyIsTakenUpToTheLimitAsDecodedAndRefusedPastIt)
+{
+    constexpr std::size_t Limit = 1024 * 1024;
+    service.Start();
+    service.SetFailure(FakeFailure::Garbage);
+    for (const FakeCompression compression : {FakeCompression::None, FakeCompression::Gzip, FakeCompression::Deflate}) {
+        service.SetCompression(compression);
+        NoteStoreOver store(service.NoteStoreUrl(), Limit);
+        service.SetGarbage(PaddedGetNoteReply("at-the-limit", Limit));
+        EXPECT_EQ(GetNote(store).guid, "at-the-limit") << NameOf(compression);
+
+        service.SetGarbage(PaddedGetNoteReply("past-the-limit", Limit + 1));
+        try {
+            GetNote(store);
+            ADD_FAILURE() << NameOf(compression) << ": no exception";
+        } catch (const TTransportException& e) {
+            EXPECT_EQ(e.getType(), TTransportException::CORRUPTED_DATA) << NameOf(compression) << ": " << e.what();
+            EXPECT_STREQ(e.what(), "Reply larger than 1048576 bytes") << NameOf(compression);
+        }
+    }
+}
+
+// Zero bytes packed as gzip, a piece at a time, so that they are never held unpacked.
+std::string GzipOfZeros(std::size_t count)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2 failed");
+    }
+    std::vector<Bytef> zeros(64 * 1024, 0);
+    std::vector<Bytef> out(64 * 1024);
+    std::string packed;
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        const std::size_t piece = std::min(count, zeros.size());
+        count -= piece;
+        flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(piece);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            packed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return packed;
+}
+
+// A transport made as the tool makes it refuses a reply that unpacks to a byte past MaxReplyBytes, naming that
+// limit: the one case that needs a reply of that size.
+TEST_F(CurlTransport, TheToolsTransportTakesRepliesOfAtMostMaxReplyBytes)
 {
     service.Start();
     service.SetFailure(FakeFailure::Garbage);
-    service.SetGarbage(std::string(TCurlHttpTransport::MaxReplyBytes + 1024, '\0'));
-    service.SetCompression(FakeCompression::Gzip);
+    service.SetPackedGarbage(GzipOfZeros(TCurlHttpTransport::MaxReplyBytes + 1));
     NoteStoreOver store(service.NoteStoreUrl());
     try {
         GetNote(store);
         ADD_FAILURE() << "no exception";
     } catch (const TTransportException& e) {
         EXPECT_EQ(e.getType(), TTransportException::CORRUPTED_DATA) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Reply larger than " + std::to_string(TCurlHttpTransport::MaxReplyBytes) + " bytes");
     }
 }
 

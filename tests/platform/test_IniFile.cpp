@@ -352,24 +352,62 @@ TEST_F(IniFileTest, PermissionsAreKeptOrForcedToOwnerOnly)
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 2); // no temporary files left
 }
 
-TEST_F(IniFileTest, LargeFileIsReadAndChangedInPlace)
+// The read cap is lowered to the size of a file of a few hundred sections, so that the file comes right up to
+// it without taking tens of megabytes: up to the cap it is read and changed in place, a byte beyond it reads
+// as no file and refuses every change.
+TEST_F(IniFileTest, AFileUpToTheReadCapIsReadAndChangedInPlace)
 {
     QByteArray data;
-    data.reserve(52 * 1024 * 1024);
     const QByteArray filler(80, 'x');
-    for (int section = 0; data.size() < 50 * 1024 * 1024; ++section) {
+    for (int section = 0; section < 300; ++section) {
         data += "[S" + QByteArray::number(section) + "]\n";
         for (int key = 0; key < 20; ++key) {
             data += 'k' + QByteArray::number(key) + '=' + filler + '\n';
         }
     }
     data += "[Last]\nk=end";
+    const qint64 cap = data.size();
     put(data);
-    TIniFile ini(path());
+    TIniFile ini(path(), TIniFile::TAccess::Shared, cap);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QString()), QStringLiteral("end"));
     ini.WriteString(QStringLiteral("Last"), QStringLiteral("k"), QStringLiteral("changed"));
     const QByteArray after = content();
     ASSERT_EQ(after.size(), data.size() + 4);
     EXPECT_TRUE(after.startsWith(data.first(data.size() - 3)));
     EXPECT_TRUE(after.endsWith("k=changed"));
+
+    const QByteArray over = data + '\n';
+    put(over);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
+    EXPECT_EQ(ini.ReadSections(), QStringList());
+    EXPECT_THROW(ini.WriteString(QStringLiteral("Last"), QStringLiteral("k"), QStringLiteral("x")), EIniFileError);
+    EXPECT_THROW(ini.DeleteKey(QStringLiteral("S0"), QStringLiteral("k0")), EIniFileError);
+    EXPECT_THROW(ini.EraseSection(QStringLiteral("S0")), EIniFileError);
+    EXPECT_EQ(content(), over);
+}
+
+// Made without a cap, the file is read up to the cap of our own files: a file of exactly that size is read to
+// its last line, one a byte larger reads as no file. Both are sparse, so neither costs its size on the disk.
+TEST_F(IniFileTest, WithoutACapAFileIsReadUpToTheCapOfOurFiles)
+{
+    const QByteArray tail = "\n[Last]\nk=end";
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(DefaultFileReadCap - tail.size()));
+        ASSERT_TRUE(file.seek(DefaultFileReadCap - tail.size()));
+        ASSERT_EQ(file.write(tail), tail.size());
+    }
+    ASSERT_EQ(QFileInfo(path()).size(), DefaultFileReadCap);
+    const TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QString()), QStringLiteral("end"));
+
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write("\n"), 1);
+    }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
 }
