@@ -52,6 +52,6 @@ bool TTimePicker::focusNextPrevChild(bool next)
 
 void SelectFocusedPickerSection(QWidget* window)
 {
-    if (auto* picker = qobject_cast<QDateTimeEdit*>(window->focusWidget()); picker && picker->hasFocus())
+    if (auto* picker = qobject_cast<QDateTimeEdit*>(window->focusWidget()))
         picker->setSelectedSection(picker->currentSection());
 }

@@ -34,8 +34,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 };
 
-// Selects the whole section of the focused picker's text that its cursor is in, when a picker of the window has
-// the focus. The focus selects a section as it comes, but only as many characters of it as the picker showed
-// then: a window that gets the focus before its values arrive needs the section selected anew, or the first
-// keys typed would change only part of it.
+// Selects the whole section of the picker's text that its cursor is in, when the window's focus is in a picker.
+// The focus selects a section as it comes, but only as many characters of it as the picker showed then: a window
+// that gets the focus before its values arrive needs the section selected anew, or the first keys typed would
+// change only part of it.
 void SelectFocusedPickerSection(QWidget* window);

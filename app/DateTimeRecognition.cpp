@@ -47,8 +47,7 @@ std::vector<TRegEx> LoadPatterns(const QString& path, const QStringList& builtIn
     try {
         return CompilePatternLines(*lines);
     } catch (const EPatternLineError& error) {
-        throw EPatternFileError(QStringLiteral("\"%1\", line %2: not a valid regular expression: %3")
-                                    .arg(path, QString::number(error.Line()), error.Reason()));
+        throw EPatternFileError(QLatin1Char('"') + path + QStringLiteral("\", ") + error.Message());
     }
 }
 

@@ -12,7 +12,7 @@ const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 }
 
 EPatternLineError::EPatternLineError(int line, const QString& reason)
-    : ERegexError(QStringLiteral("line %1: %2").arg(QString::number(line), reason)), FLine(line), FReason(reason)
+    : ERegexError(QStringLiteral("line %1: not a valid regular expression: %2").arg(QString::number(line), reason))
 {
 }
 

@@ -24,19 +24,13 @@ public:
     using ETemprilError::ETemprilError;
 };
 
-// A line of patterns that does not compile.
+// A line of patterns that does not compile. The message says which line, counted from 1 with the blank lines
+// as an editor counts them, and the expression library's reason with the offset in that line; its caller
+// puts the name of the file or box before it.
 class EPatternLineError : public ERegexError
 {
 public:
     EPatternLineError(int line, const QString& reason);
-    // Counted from 1, blank lines included: the line as an editor shows it.
-    int Line() const { return FLine; }
-    // The expression library's reason, with the offset in the line where it stopped.
-    const QString& Reason() const { return FReason; }
-
-private:
-    int FLine;
-    QString FReason;
 };
 
 // The whole text of a pattern file, or nothing when there is no file. A UTF-8 byte-order mark at the start is

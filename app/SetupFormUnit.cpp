@@ -148,9 +148,8 @@ void TSetupForm::CheckPatterns() const
             // Split as a note load splits the file, so that the lines are those it would compile.
             CompilePatternLines(SplitPatternLines(MemoText(memo)));
         } catch (const EPatternLineError& error) {
-            throw ETemprilError(
-                QStringLiteral("%1, line %2: not a valid regular expression: %3\r\nNothing has been saved.")
-                    .arg(SpokenCaption(label->text()), QString::number(error.Line()), error.Reason()));
+            throw ETemprilError(SpokenCaption(label->text()) + QStringLiteral(", ") + error.Message() +
+                                QStringLiteral("\r\nNothing has been saved."));
         }
     }
 }

@@ -101,22 +101,20 @@ TEST(PatternFile, ALineThatDoesNotCompileIsNamedByItsNumber)
     const struct
     {
         QStringList Lines;
-        int Line;
-        QString Reason;
+        const char* Told;
     } cases[] = {
-        {{QStringLiteral("(")}, 1, QStringLiteral("missing closing parenthesis at offset 1")},
+        {{QStringLiteral("(")}, "line 1: not a valid regular expression: missing closing parenthesis at offset 1"},
         {{QStringLiteral("ok"), QString(), QStringLiteral("  "), QStringLiteral("a{2,1}")},
-         4,
-         QStringLiteral("numbers out of order in {} quantifier at offset 5")},
-        {{QStringLiteral("\\"), QStringLiteral("[")}, 1, QStringLiteral("\\ at end of pattern at offset 1")},
+         "line 4: not a valid regular expression: numbers out of order in {} quantifier at offset 5"},
+        {{QStringLiteral("\\"), QStringLiteral("[")},
+         "line 1: not a valid regular expression: \\ at end of pattern at offset 1"},
     };
     for (const auto& c : cases) {
         try {
             CompilePatternLines(c.Lines);
             ADD_FAILURE() << c.Lines.join(QLatin1Char('|')).toStdString() << " compiled";
         } catch (const EPatternLineError& error) {
-            EXPECT_EQ(error.Line(), c.Line);
-            EXPECT_EQ(error.Reason(), c.Reason);
+            EXPECT_EQ(error.Message().toStdString(), c.Told);
         }
     }
 }

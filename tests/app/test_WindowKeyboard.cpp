@@ -705,6 +705,10 @@ TEST_F(TimestampWindowKeyboardTest, AKeyWithAltTypesIntoNoTextBox)
         {note, "CreateDatePicker", Qt::Key_2},
         {note, "CreateTimePicker", Qt::Key_5},
     };
+    // A letter without Alt is typed as ever.
+    FocusOn(&main, link);
+    Press(link, Qt::Key_X);
+    EXPECT_EQ(link->text().toStdString(), "x");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.key));
         link->setText(QStringLiteral("not a link"));
@@ -741,24 +745,30 @@ TEST_F(TimestampWindowKeyboardTest, KeysTypedAsTheWindowOpensReplaceTheWholeSect
     {
         const char* guid;
         std::int64_t created;
+        std::int64_t updated;
         const char* typed;
         const char* focused;
         std::int64_t savedCreated;
         std::int64_t savedUpdated;
     };
     const Case cases[] = {
-        {"day-14", Day14, "27", "CreateDatePicker", Day14 + 13 * MsPerDay, Updated},
-        {"day-11", Day11, "25", "CreateDatePicker", Day11 + 14 * MsPerDay, Updated},
+        {"day-14", Day14, Updated, "27", "CreateDatePicker", Day14 + 13 * MsPerDay, Updated},
+        {"day-11", Day11, Updated, "25", "CreateDatePicker", Day11 + 14 * MsPerDay, Updated},
         // The created time's pickers are disabled: the focus lands in the updated date.
-        {"far-created", Year50, "27", "UpdateDatePicker", Year50, Updated + 13 * MsPerDay},
+        {"far-created", Year50, Updated, "27", "UpdateDatePicker", Year50, Updated + 13 * MsPerDay},
+        // No picker can take the focus.
+        {"far-both", Year50, Year50, "27", "UpdatedNullCheckBox", Year50, Year50},
     };
+    // As in the running tool.
+    const THeldKeyFilter heldKeys;
+    const TAltKeyTypingFilter altKeys;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guid);
         evernote::edam::Note note;
         note.__set_guid(c.guid);
         note.__set_title("Receipts of March");
         note.__set_created(c.created);
-        note.__set_updated(Updated);
+        note.__set_updated(c.updated);
         FService.AddNote(FSeeded.UserId, note);
         TSetTimestampForm* window = Open(QString::fromLatin1(c.guid));
         ASSERT_NE(window, nullptr);
