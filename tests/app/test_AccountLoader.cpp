@@ -7,6 +7,7 @@
 #include "MessageDlgCenter.h"
 #include "QtMessageCheck.h"
 #include "TestEnvironment.h"
+#include "TestHelpers.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ protected:
     }
     bool WaitForLoads() const
     {
-        return QTest::qWaitFor([this] { return !form->AccountLoader()->Busy(); }, 30000);
+        return QTest::qWaitFor([this] { return !form->AccountLoader()->Busy(); }, TestWaitMs);
     }
     QString Usernames() const { return form->findChild<QLineEdit*>(QStringLiteral("UsernameEdit"))->text(); }
     QStringList ListedUserIds() const
@@ -68,7 +69,7 @@ TEST_F(AccountLoaderTest, ConnectsStoredAccountsInStoreOrderAndShowsTheirNames)
     service.Service.SetDelay(std::chrono::milliseconds(100));
     OpenWindow();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass waits until the window has shown";
-    EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() != nullptr; }))
+    EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() != nullptr; }, TestWaitMs))
         << "the hourglass shows while the load runs";
     EXPECT_TRUE(form->AccountLoader()->Busy());
     ASSERT_TRUE(WaitForLoads());

@@ -10,6 +10,7 @@
 #include "QtMessageCheck.h"
 #include "RuDuduzuUtils.h"
 #include "SetupFormUnit.h"
+#include "TestHelpers.h"
 #include "TimestampWindowTestSupport.h"
 #include "WindowAccessTestSupport.h"
 
@@ -138,7 +139,7 @@ void HoldKey(TKey key, TRepeatMark mark, const std::function<void()>& whileUp = 
         done = true;
     });
     SendKey(true, key);
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(TestWaitMs);
     while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(done) << "the key was never released";

@@ -2,6 +2,7 @@
 #include "MessageDlgCenter.h"
 #include "RuntimeLibrary.h"
 #include "TestEnvironment.h"
+#include "TestHelpers.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -59,7 +60,7 @@ TEST_F(AccountLoaderLibraryFailureTest, AFailedLoadOnAWorkerShowsOneErrorBoxOnTh
 {
     LoadOnWorker("libtempril-absent-box.so.1");
     LoadOnWorker("libtempril-absent-box.so.1");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.empty(); }, TestWaitMs));
     // Both loads ended before the wait: whatever else they posted runs now, and a second box would show here.
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);

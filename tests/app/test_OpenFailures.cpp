@@ -57,14 +57,14 @@ TEST_F(OpenFailureTest, AnAuthorizationAddressTheBrowserCouldNotOpenIsShownWithW
     dialog->show();
     dialog->findChild<QToolButton*>(QStringLiteral("AddButton"))->click();
     ASSERT_EQ(FBoxes.size(), 1) << "the notice before the browser";
-    ASSERT_TRUE(WaitUntil([&] { return opener.Ran(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return opener.Ran(); }));
     EXPECT_EQ(opener.Arguments(), QStringList{RelayUrl});
     QCoreApplication::processEvents();
     EXPECT_EQ(FBoxes.size(), 1) << "nothing is known against the opening yet";
 
     dialog.reset();
     opener.Release();
-    ASSERT_TRUE(WaitUntil([&] { return FBoxes.size() == 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return FBoxes.size() == 2; }));
     EXPECT_EQ(FBoxes.at(1).Msg.toStdString(),
               "The authentication URL could not be opened in your default browser:\r\n" + RelayUrl.toStdString() +
                   "\r\nxdg-open ended with exit status 3: a program it needs was not found.\r\n"
@@ -78,7 +78,7 @@ TEST_F(OpenFailureTest, AProfileFolderTheDesktopCouldNotOpenIsShownWithWhy)
     TFakeOpener opener(4);
     TSetupForm dialog;
     emit dialog.findChild<QLabel*>(QStringLiteral("ProfileLinkLabel"))->linkActivated(QStringLiteral("#"));
-    ASSERT_TRUE(WaitUntil([&] { return !FBoxes.isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !FBoxes.isEmpty(); }));
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("The profile folder could not be opened:\r\n") + ProfileFolder() +
                                    QStringLiteral("\r\nxdg-open ended with exit status 4: the opening failed.")});
     EXPECT_EQ(FBoxes.at(0).DlgType, TMsgDlgType::mtError);

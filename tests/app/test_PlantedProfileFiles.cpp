@@ -6,6 +6,7 @@
 #include "EvernoteFinderList.h"
 #include "GuidInputFormUnit.h"
 #include "PatternFile.h"
+#include "TestHelpers.h"
 #include "TimestampWindowTestSupport.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ using PlantedProfileFileTest = TimestampWindowTest;
 template <typename F> auto WithoutWaitingOn(const QString& fifo, F call)
 {
     auto result = std::async(std::launch::async, call);
-    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (result.wait_for(std::chrono::milliseconds(TestWaitMs)) != std::future_status::ready) {
         ADD_FAILURE() << "waits on " << fifo.toStdString();
         ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
     }
@@ -144,7 +145,7 @@ TEST(PlantedAccountStore, AnAccountStoreThatIsNoRegularFileLoadsNoAccount)
         Plant(AccountFilePath(), planted);
         auto form = std::make_unique<TGuidInputForm>();
         form->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->AccountLoader()->Busy(); }, 30000)) << NameOf(planted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->AccountLoader()->Busy(); }, TestWaitMs)) << NameOf(planted);
         EXPECT_EQ(form->EvernoteFinderList->Count(), 0);
         // The window's end joins the load's thread.
         form.reset();

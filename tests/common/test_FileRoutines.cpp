@@ -1,5 +1,6 @@
 #include "FileRoutines.h"
 #include "FindFirst.h"
+#include "TestHelpers.h"
 #include "WildcardMatch.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ TEST_F(FileRoutinesTest, FileCopyCopiesOnlyARegularFile)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero")));
     for (const char* source : {"fifo", "zero"}) {
         auto copy = std::async(std::launch::async, [&] { return FileCopy(path(source), path("target"), true, false); });
-        if (copy.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        if (copy.wait_for(std::chrono::milliseconds(TestWaitMs)) != std::future_status::ready) {
             ADD_FAILURE() << source << ": the copy waits";
             // A writer that comes and goes releases a reader waiting on the FIFO.
             ::close(::open(QFile::encodeName(path("fifo")).constData(), O_WRONLY | O_NONBLOCK));

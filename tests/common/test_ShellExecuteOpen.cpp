@@ -41,7 +41,7 @@ protected:
     bool waitForCalls(size_t count)
     {
         std::unique_lock lock(FMutex);
-        return FChanged.wait_for(lock, std::chrono::seconds(10), [&] { return FCalls.size() >= count; });
+        return FChanged.wait_for(lock, std::chrono::milliseconds(TestWaitMs), [&] { return FCalls.size() >= count; });
     }
 
     std::mutex FMutex;
@@ -104,7 +104,7 @@ TEST(ShellExecuteOpenDesktop, AFailingOpenerIsReportedWithWhatItWasGiven)
         TFakeOpener opener(3);
         QStringList reasons;
         ShellExecuteOpenReported(c.file, [&reasons](const QString& reason) { reasons << reason; });
-        ASSERT_TRUE(WaitUntil([&] { return !reasons.isEmpty(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !reasons.isEmpty(); }));
         EXPECT_EQ(reasons,
                   QStringList{QStringLiteral("xdg-open ended with exit status 3: a program it needs was not found")});
         EXPECT_EQ(opener.Arguments(), QStringList{c.given});
@@ -117,7 +117,7 @@ TEST(ShellExecuteOpenDesktop, AnOpenerThatSucceedsIsNotReported)
     QStringList reasons;
     ShellExecuteOpenReported(QStringLiteral("/tmp"), [&reasons](const QString& reason) { reasons << reason; });
     // Its end has been taken in once its process is gone.
-    ASSERT_TRUE(WaitUntil([&] { return opener.Reaped(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return opener.Reaped(); }));
     EXPECT_EQ(reasons, QStringList());
 }
 

@@ -12,7 +12,7 @@ inline QString AskDriver(const QString& controlDir, const QString& command)
     if (!socket.waitForConnected(2000))
         return QStringLiteral("no-connection");
     socket.write(command.toUtf8() + '\n');
-    while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
+    while (!socket.canReadLine() && socket.waitForReadyRead(30000)) {
     }
     return QString::fromUtf8(socket.readLine()).trimmed();
 }

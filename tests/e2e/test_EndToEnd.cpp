@@ -56,7 +56,9 @@ QList<qint64> InstancesInThisHome()
     return found;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 20000)
+// The bound is for a tool that never gets there: one built with the sanitizers, on a busy machine, may need many
+// seconds to start.
+bool WaitUntil(const std::function<bool()>& done, int ms = 60000)
 {
     const QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -149,7 +151,7 @@ protected:
     void RunToEnd(const QString& program, const QStringList& arguments = {})
     {
         QProcess& process = Start(program, arguments);
-        ASSERT_TRUE(process.waitForFinished(15000)) << "it should not stay";
+        ASSERT_TRUE(process.waitForFinished(60000)) << "it should not stay";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }

@@ -42,9 +42,11 @@ const LibraryCase LibraryCases[] = {
     {"CryptoLacking", CryptoLibraryFileName, "EVP_md5", false},
 };
 
+// The bound is for a tool that never gets there: one built with the sanitizers, on a busy machine, may need many
+// seconds to start.
 bool WaitUntil(const std::function<bool()>& done)
 {
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(60000);
     while (!done()) {
         if (deadline.hasExpired())
             return false;

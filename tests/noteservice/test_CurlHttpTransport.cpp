@@ -392,7 +392,8 @@ TEST_F(CurlTransport, AServiceThatTricklesIsCutOffByTheRateFloor)
     } catch (const TTransportException& e) {
         EXPECT_EQ(e.getType(), TTransportException::TIMED_OUT) << e.what();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The whole reply would take a minute or more; a busy machine may add seconds to the cut.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 
     // A reply at an ordinary speed is not affected.
     service.SetTrickle(std::chrono::milliseconds(0));

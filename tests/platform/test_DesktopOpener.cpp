@@ -49,7 +49,7 @@ TEST(DesktopOpener, StartsWithoutWaitingAndTellsTheEndThroughTheEventLoop)
         QCoreApplication::processEvents();
         EXPECT_FALSE(told.has_value()) << "the opener still runs";
         opener.Release();
-        ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }));
         EXPECT_EQ(*told, DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), W_EXITCODE(status, 0)));
     }
 }
@@ -66,7 +66,7 @@ TEST(DesktopOpener, WithStandardInputClosedTheEndIsStillTold)
                                        [&told](const QString& failure) { told = failure; }),
                   QString());
         EXPECT_TRUE(TClosedStandardInput::Taken()) << "the opener's end was not watched through descriptor 0";
-        ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return told.has_value(); }));
     }
     EXPECT_EQ(*told, DesktopOpener::DescribeEnd(QStringLiteral("xdg-open"), W_EXITCODE(4, 0)));
 }

@@ -1,4 +1,5 @@
 #include "SyncCall.h"
+#include "TestHelpers.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -20,7 +21,7 @@ template <class Body> void OnWorker(Body body)
         body();
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, TestWaitMs));
     worker.join();
 }
 } // namespace
@@ -74,7 +75,7 @@ TEST(SyncCallTest, PostedStepsRunInOrderWithoutBlocking)
         for (int i = 0; i < 5; ++i)
             EXPECT_TRUE(call.Post([order, i] { order->append(i); }));
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return order->size() == 5; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order->size() == 5; }, TestWaitMs));
     EXPECT_EQ(*order, (QList<int>{0, 1, 2, 3, 4}));
 }
 

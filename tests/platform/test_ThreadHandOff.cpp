@@ -1,4 +1,5 @@
 #include "SyncCall.h"
+#include "TestHelpers.h"
 #include "ThreadHandOff.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ enum class TWrite
 // take a call whose wake-up it read before the call was posted; served this way, only the marks order it.
 void ServePostedEventsUntilRun(const std::atomic<bool>& ran)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(TestWaitMs);
     while (!ran.load() && !deadline.hasExpired()) {
         QCoreApplication::sendPostedEvents();
         std::this_thread::yield();

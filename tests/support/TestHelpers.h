@@ -64,11 +64,15 @@ private:
     std::unique_ptr<TScopedEnv> FEnv;
 };
 
+// How long a test waits for an event at most: many times what the slowest of them takes on a busy machine under
+// the sanitizers, so that only an event that does not come fails the test.
+inline constexpr int TestWaitMs = 30000;
+
 // Runs the work on a thread of its own while this thread's event loop serves, and gives its result.
 template <typename F> auto RunBeside(F work)
 {
     auto future = std::async(std::launch::async, work);
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(TestWaitMs);
     while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
@@ -76,7 +80,7 @@ template <typename F> auto RunBeside(F work)
 }
 
 // Serves this thread's events until the condition holds; false when it did not within the time.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = TestWaitMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
