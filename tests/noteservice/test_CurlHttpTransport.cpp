@@ -278,11 +278,11 @@ const char* NameOf(FakeCompression compression)
 }
 
 // The limit applies to the reply as decoded and as a whole: a reply that unpacks, piece by small piece, to a
-// byte past the limit is refused, though it takes a few kilobytes packed; one that unpacks to the limit is
-// read. A transport with a limit of a megabyte stands in for the real one, which would take 128 MB a reply.
+// byte past the limit is refused, though packed it is a small fraction of that; one that unpacks to the limit
+// is read. A transport with a limit of 256 KiB stands in for the real one, which would take 128 MB a reply.
 TEST_F(CurlTransport, AReplyIsTakenUpToTheLimitAsDecodedAndRefusedPastIt)
 {
-    constexpr std::size_t Limit = 1024 * 1024;
+    constexpr std::size_t Limit = 256 * 1024;
     service.Start();
     service.SetFailure(FakeFailure::Garbage);
     for (const FakeCompression compression : {FakeCompression::None, FakeCompression::Gzip, FakeCompression::Deflate}) {
@@ -297,7 +297,7 @@ TEST_F(CurlTransport, AReplyIsTakenUpToTheLimitAsDecodedAndRefusedPastIt)
             ADD_FAILURE() << NameOf(compression) << ": no exception";
         } catch (const TTransportException& e) {
             EXPECT_EQ(e.getType(), TTransportException::CORRUPTED_DATA) << NameOf(compression) << ": " << e.what();
-            EXPECT_STREQ(e.what(), "Reply larger than 1048576 bytes") << NameOf(compression);
+            EXPECT_STREQ(e.what(), "Reply larger than 262144 bytes") << NameOf(compression);
         }
     }
 }
