@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <vector>
@@ -486,8 +488,13 @@ TEST_F(DdeServerTest, ClosingEndsTheConnectionsBeingReadAndFreesTheName)
     ASSERT_TRUE(WaitUntil([&] { return OpenSockets() == before + 2; }));
 
     FServer.Close();
+    // Whether the serving thread had read the half request before it stopped decides how the close shows: an
+    // orderly end, or a reset for bytes left unread. Either way the client is not answered.
     char answer = 'x';
-    EXPECT_EQ(::recv(halfway, &answer, 1, MSG_DONTWAIT), 0) << "closed, and nothing answered";
+    const ssize_t got = ::recv(halfway, &answer, 1, MSG_DONTWAIT);
+    const int reason = errno;
+    EXPECT_TRUE(got == 0 || (got < 0 && reason == ECONNRESET))
+        << "closed, and nothing answered; recv gave " << got << ", " << std::strerror(reason);
     EXPECT_EQ(OpenSockets(), before) << "the server's socket is closed and the client's end is left";
     EXPECT_FALSE(QFile::exists(FServer.SocketPath()));
     ::close(halfway);
