@@ -146,6 +146,9 @@ TEST_P(EndToEndLibraryFailureTest, IsNamedOnceAndReadsAsNoAuthorizationOrUserFai
                             QStringLiteral(".\\nThe stored accounts cannot be used until Tempril starts with the "
                                            "library; they are kept unchanged.");
     EXPECT_EQ(AskUntil(QStringLiteral("boxes"), loadBox), loadBox.toStdString());
+    // The box comes as the first account is read; the link is pasted once every account is listed, as a user
+    // would after the hourglass.
+    ASSERT_EQ(AskUntil(QStringLiteral("cursor"), QStringLiteral("none")), "none");
 
     ASSERT_EQ(Ask(QStringLiteral("paste-open ") + NoteLink), QStringLiteral("ok"));
     const QString openBox = QStringLiteral("error:") + FailureText() +

@@ -177,7 +177,7 @@ bool SendLines(const QString& topic, const QStringList& lines, bool* acknowledge
 
 bool WaitForRequests(QSignalSpy& spy, int count)
 {
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(TestWaitMs);
     while (spy.count() < count && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return spy.count() >= count;
@@ -309,7 +309,7 @@ TEST(DdeServer, AHandlerMayDeleteTheServer)
         delete server;
     });
     EXPECT_TRUE(RunBeside([] { return SendLines(QStringLiteral("Deleting"), {QStringLiteral("x")}); }));
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(TestWaitMs);
     while (!handled && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(handled);
@@ -323,6 +323,10 @@ TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
     // Made before, connected after the descriptors run out: connecting takes none.
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
+    // The serving thread has run and served once before the descriptors run out: the undefined-behaviour
+    // sanitizer needs a descriptor of its own the first time it checks a type on a thread.
+    ASSERT_TRUE(RunBeside([] { return Acknowledged(QStringLiteral("Tempril"), {QStringLiteral("before")}); }));
+    ASSERT_TRUE(WaitForRequests(FSpy, 1));
     double busy = 0;
     {
         const TDescriptorsExhausted exhausted;
@@ -331,7 +335,8 @@ TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
     }
     EXPECT_LT(busy, 0.5);
     SendOnly(client, DdeRequest::Encode({QStringLiteral("after")}));
-    EXPECT_TRUE(WaitForRequests(FSpy, 1));
+    ASSERT_TRUE(WaitForRequests(FSpy, 2));
+    EXPECT_EQ(Request(1), QStringList{QStringLiteral("after")});
     EXPECT_EQ(ReadAnswer(client), TDdeServerConnection::Ack);
     ::close(client);
 }

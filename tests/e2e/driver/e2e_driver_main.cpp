@@ -2,6 +2,7 @@
 // code; the socket only reads what the windows show and clicks what a user would click. Commands, one line
 // per connection, answered by one line:
 //   user            the main window's user field
+//   cursor          "wait" while the tool shows the hourglass (the stored accounts are loading), else "none"
 //   open-accounts   opens the Accounts dialog (as its menu item does)
 //   copy-url        chooses "Copy URL" in the dialog's Add menu, which starts an authorization (notices are
 //                   answered OK)
@@ -36,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -221,6 +223,10 @@ QString Answer(TGuidInputForm& form, const QString& command)
         return WindowId(form, command.mid(6));
     if (command == QStringLiteral("user"))
         return form.findChild<QLineEdit*>(QStringLiteral("UsernameEdit"))->text();
+    if (command == QStringLiteral("cursor")) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("none");
+    }
     if (command == QStringLiteral("open-accounts")) {
         QTimer::singleShot(0, &form, &TGuidInputForm::mn_SetupAccountsClick);
         return QStringLiteral("ok");
