@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,17 +135,6 @@ void OpenMenuFromKeyboard(QToolButton* button)
     }));
 }
 
-THeldKeyFilter::THeldKeyFilter()
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-THeldKeyFilter::~THeldKeyFilter()
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(this);
-}
-
 bool THeldKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (!IsKeyEvent(event))
@@ -189,17 +177,6 @@ void THeldKeyFilter::Remember(const QKeyEvent& key)
     FLastKey = key.key();
     FLastWasRelease = key.type() == QEvent::KeyRelease;
     FLastTime = key.timestamp();
-}
-
-TAltKeyTypingFilter::TAltKeyTypingFilter()
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-TAltKeyTypingFilter::~TAltKeyTypingFilter()
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(this);
 }
 
 bool TAltKeyTypingFilter::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "ApplicationEventFilter.h"
 
 class QKeyEvent;
 class QToolButton;
@@ -21,12 +21,8 @@ void OpenMenuFromKeyboard(QToolButton* button);
 // text of several lines) and nothing else. So they never press a button, a window's default button or a menu
 // item, toggle a check box again by its accelerator, close a window, a box or a calendar, nor answer a box that
 // the first press brought up. The first press of a key acts as it would without the filter.
-class THeldKeyFilter : public QObject
+class THeldKeyFilter : public TApplicationEventFilter
 {
-public:
-    THeldKeyFilter();
-    ~THeldKeyFilter() override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,12 +40,8 @@ private:
 // While it lives, a key pressed with Alt types nothing into a text box (a line or memo, a spin box or picker) in
 // any window of the application: Alt with a letter is a control's accelerator, and where no control answers it,
 // its control disabled or none having it, it does nothing.
-class TAltKeyTypingFilter : public QObject
+class TAltKeyTypingFilter : public TApplicationEventFilter
 {
-public:
-    TAltKeyTypingFilter();
-    ~TAltKeyTypingFilter() override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

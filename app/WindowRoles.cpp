@@ -1,19 +1,7 @@
 #include "WindowRoles.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
-
-TWindowRoleFilter::TWindowRoleFilter()
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-TWindowRoleFilter::~TWindowRoleFilter()
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(this);
-}
 
 bool TWindowRoleFilter::eventFilter(QObject* watched, QEvent* event)
 {
