@@ -150,6 +150,7 @@ TSectionPlace findInFirstSection(const QByteArray& data, const QString& section,
     }
     return place;
 }
+
 // The lines of one section: from its header up to the next header or the end, and whether none of them but
 // the header holds more than blanks.
 struct TSectionSpan
