@@ -15,15 +15,10 @@ bool IsCalendarKey(const QKeyEvent* event)
 }
 } // namespace
 
-bool TDatePicker::focusNextPrevChild(bool next)
-{
-    return QWidget::focusNextPrevChild(next);
-}
-
 void TDatePicker::keyPressEvent(QKeyEvent* event)
 {
     if (!calendarPopup() || !IsCalendarKey(event)) {
-        QDateEdit::keyPressEvent(event);
+        TTypedPicker::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -43,11 +38,6 @@ void TDatePicker::ShowCalendar()
     const QPointF at = arrow.center();
     QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     mousePressEvent(&press);
-}
-
-bool TTimePicker::focusNextPrevChild(bool next)
-{
-    return QWidget::focusNextPrevChild(next);
 }
 
 void SelectFocusedPickerSection(QWidget* window)

@@ -1,37 +1,93 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QTimeEdit>
 
-// Date and time pickers that are one stop each for Tab: Tab leaves the picker instead of stepping through its
-// fields, which the arrow keys and typing reach.
+#include "PickerTyping.h"
+
+// A date or time picker that takes typing a section at a time (TPickerTyping) and is one stop for Tab: Tab and
+// Shift+Tab leave the picker instead of stepping through its sections, which typing and the arrow keys reach.
+// Unfinished typing stays on show when the focus goes and comes back.
+template <typename TEdit> class TTypedPicker : public TEdit
+{
+public:
+    explicit TTypedPicker(QWidget* parent = nullptr) : TEdit(parent), FTyping(this, this->lineEdit()) {}
+
+    // Ends the typing, and takes the text shown as the picker's value when it is one. False when the picker
+    // shows something that is no value in its range (unfinished typing, a date that does not exist); its value
+    // is then the last one it held.
+    bool HoldsWhatItShows()
+    {
+        FTyping.EndSection();
+        if (FTyping.ShowsUnfinished() || !this->hasAcceptableInput())
+            return false;
+        this->interpretText();
+        return true;
+    }
+
+protected:
+    // Every move of the focus onward leaves the picker: Tab, and the focus passed on from a picker that is
+    // disabled. A typed separator moves within the picker, by TPickerTyping.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (FTyping.TakeKey(event)) {
+            event->accept();
+            return;
+        }
+        // Enter over unfinished typing goes on to the window without the picker's own handling, which would put
+        // the last value back in place of what is shown.
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && FTyping.ShowsUnfinished()) {
+            event->ignore();
+            return;
+        }
+        TEdit::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const bool unfinished = FTyping.ShowsUnfinished();
+        TEdit::focusInEvent(event);
+        FTyping.FocusChanged(unfinished);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        FTyping.EndSection();
+        const bool unfinished = FTyping.ShowsUnfinished();
+        TEdit::focusOutEvent(event);
+        FTyping.FocusChanged(unfinished);
+    }
+
+private:
+    TPickerTyping FTyping;
+};
 
 // The date picker's calendar also opens from the keyboard, by Alt+Down or F4, as a date field's pop-up does
 // elsewhere on the desktop.
-class TDatePicker : public QDateEdit
+class TDatePicker : public TTypedPicker<QDateEdit>
 {
     Q_OBJECT
 
 public:
-    using QDateEdit::QDateEdit;
+    using TTypedPicker::TTypedPicker;
 
     // Opens the calendar under the picker, as a click on its arrow does; nothing happens without one.
     void ShowCalendar();
 
 protected:
-    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TTimePicker : public QTimeEdit
+class TTimePicker : public TTypedPicker<QTimeEdit>
 {
     Q_OBJECT
 
 public:
-    using QTimeEdit::QTimeEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override;
+    using TTypedPicker::TTypedPicker;
 };
 
 // Selects the whole section of the picker's text that its cursor is in, when the window's focus is in a picker.

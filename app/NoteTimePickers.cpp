@@ -1,8 +1,6 @@
 #include "NoteTimePickers.h"
 
-#include <QDateEdit>
-#include <QTimeEdit>
-
+#include "DateTimePickers.h"
 #include "DateTimeRecognition.h"
 #include "EdamTime.h"
 #include "PickerValues.h"
@@ -37,7 +35,7 @@ std::optional<TDateTime> ShowableLocal(std::int64_t edamTime)
 }
 } // namespace
 
-TNoteTimePickers::TNoteTimePickers(QDateEdit* datePicker, QTimeEdit* timePicker)
+TNoteTimePickers::TNoteTimePickers(TDatePicker* datePicker, TTimePicker* timePicker)
     : FDatePicker(datePicker), FTimePicker(timePicker)
 {
     FDatePicker->setDateRange(FirstPickerDate, LastPickerDate);
@@ -81,6 +79,17 @@ void TNoteTimePickers::SetEnabled(bool enabled)
 {
     FDatePicker->setEnabled(enabled && !FOutOfRange);
     FTimePicker->setEnabled(enabled && !FOutOfRange);
+}
+
+QAbstractSpinBox* TNoteTimePickers::UnfinishedPicker()
+{
+    if (!FShown)
+        return nullptr;
+    if (!FDatePicker->HoldsWhatItShows())
+        return FDatePicker;
+    if (!FTimePicker->HoldsWhatItShows())
+        return FTimePicker;
+    return nullptr;
 }
 
 TDateTime TNoteTimePickers::PickerValue() const

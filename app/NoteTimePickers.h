@@ -7,8 +7,9 @@
 
 #include "DateTime.h"
 
-class QDateEdit;
-class QTimeEdit;
+class QAbstractSpinBox;
+class TDatePicker;
+class TTimePicker;
 
 // One of a note's two times in its pair of date and time pickers. It remembers the service time it showed,
 // so that a pair the user left unchanged gives back exactly the whole seconds fetched, also where the local
@@ -18,7 +19,7 @@ class TNoteTimePickers
 {
 public:
     // Widens the pickers to every date they can hold and shows them empty.
-    TNoteTimePickers(QDateEdit* datePicker, QTimeEdit* timePicker);
+    TNoteTimePickers(TDatePicker* datePicker, TTimePicker* timePicker);
 
     // Shows a service time (milliseconds since 1970-01-01 UTC) as local date-time; false when it cannot.
     bool Show(std::int64_t edamTime);
@@ -26,6 +27,9 @@ public:
     bool IsShown() const { return FShown.has_value(); }
     // Enables the pickers as asked, as far as they show a time that can be changed.
     void SetEnabled(bool enabled);
+    // Ends the typing in the pickers of a shown time; the first of them that shows what it does not hold
+    // (unfinished typing, a date that does not exist), or null when both hold what they show.
+    QAbstractSpinBox* UnfinishedPicker();
     // The service time to save: the fetched whole seconds while the pickers are unchanged, the fetched time
     // itself when it could not be shown, else the pickers' local date-time (seconds) in UTC. Raises
     // EConvertError for a local time that does not exist.
@@ -35,8 +39,8 @@ private:
     void ShowEmpty(const QString& dateText);
     TDateTime PickerValue() const;
 
-    QDateEdit* FDatePicker;
-    QTimeEdit* FTimePicker;
+    TDatePicker* FDatePicker;
+    TTimePicker* FTimePicker;
     std::int64_t FFetched = 0;
     bool FOutOfRange = false;
     std::optional<TDateTime> FShown;

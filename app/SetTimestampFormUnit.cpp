@@ -228,8 +228,36 @@ void TSetTimestampForm::SendNote()
     store->updateNote(returned, FEvernoteFinder->IFToken().toStdString(), *FNote);
 }
 
+// Names the first picker to be saved that shows no value it holds, and puts the focus there; false then.
+bool TSetTimestampForm::PickersHoldWhatTheyShow()
+{
+    const struct
+    {
+        TNoteTimePickers& Pickers;
+        const QLabel* Label;
+        bool Saved;
+    } pairs[] = {
+        {*FCreated, ui->CreateDateTimeLabel, true},
+        {*FUpdated, ui->UpdateDateTimeLabel, !ui->UpdatedNullCheckBox->isChecked()},
+    };
+    for (const auto& pair : pairs) {
+        QAbstractSpinBox* picker = pair.Saved ? pair.Pickers.UnfinishedPicker() : nullptr;
+        if (!picker)
+            continue;
+        const QString what = qobject_cast<QDateEdit*>(picker) ? QStringLiteral("date") : QStringLiteral("time");
+        MessageDlgCenter(QStringLiteral("%1: \"%2\" is not a valid %3.")
+                             .arg(SpokenCaption(pair.Label->text()), picker->text(), what),
+                         TMsgDlgType::mtWarning, mbOK, picker);
+        picker->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
 void TSetTimestampForm::SaveButtonClick()
 {
+    if (!PickersHoldWhatTheyShow())
+        return;
     ui->SaveButton->setEnabled(false);
     std::exception_ptr failure;
     bool saved = false;

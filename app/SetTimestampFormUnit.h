@@ -62,6 +62,7 @@ private:
     void ShowNoteTimes();
     // The fixed message of a failed load, with the reason below it when the user can mend the cause.
     void FailLoad(const QString& reason);
+    bool PickersHoldWhatTheyShow();
     void SendNote();
 
     std::unique_ptr<Ui::SetTimestampForm> ui;

@@ -1,6 +1,6 @@
 #include "MessageDlgCenter.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -44,6 +44,17 @@ std::optional<QRect> referenceRect(QWidget* control)
         return control->frameGeometry();
     }
     return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+}
+
+// The window the dialog belongs to, to which the focus returns when it closes: the control's; else the window the
+// user was working in, whatever window the dialog is centred on; else the main window the dialog is centred on.
+QWidget* ownerOf(QWidget* control, bool onMainForm)
+{
+    if (control)
+        return control->window();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return onMainForm ? ApplicationMainForm() : nullptr;
 }
 
 QMessageBox::Icon iconOf(TMsgDlgType type)
@@ -172,7 +183,7 @@ int showDialog(QMessageBox& box, const TMessageDlgRequest& request)
 int MessageDlgCenter(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, QWidget* control)
 {
     const std::optional<QRect> reference = referenceRect(control);
-    QWidget* owner = reference ? (control ? control->window() : ApplicationMainForm()) : nullptr;
+    QWidget* owner = ownerOf(control, reference.has_value());
     TCentredMessageBox box(owner, reference);
     createMessageDialog(box, msg, dlgType, buttons);
     TMessageDlgRequest request{msg, dlgType, buttons, QRect()};

@@ -28,7 +28,8 @@ constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
 // Shows a modal message dialog and returns its modal result (mrOk, mrYes, ...). The text is shown as plain
 // text, never as markup. The dialog is centred on control, or without one on the main window when that is
 // shown (unclamped: a dialog taller than the window stands above its top edge); with neither it stands
-// where the window system puts it.
+// where the window system puts it. It belongs to the control's window, else to the active window, so that the
+// focus goes back there when it closes.
 int MessageDlgCenter(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, QWidget* control = nullptr);
 
 // Shows a modal message dialog owned by no window, where the window system puts it; result and text as for

@@ -1,0 +1,155 @@
+#include "KeyboardAccess.h"
+#include "TimestampWindowTestSupport.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace
+{
+// The note of every case: created 2023-11-15 07:13:20 and updated 08:13:20, in the tests' zone (Berlin).
+const char* const Created = "2023-11-15 07:13:20";
+const char* const Updated = "2023-11-15 08:13:20";
+
+std::int64_t EdamTime(const char* local)
+{
+    return QDateTime::fromString(QString::fromLatin1(local), QStringLiteral("yyyy-MM-dd HH:mm:ss")).toMSecsSinceEpoch();
+}
+
+std::string LocalText(std::int64_t edamTime)
+{
+    return QDateTime::fromMSecsSinceEpoch(edamTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+// The locale the windows of a test are made in, as a user's desktop sets it; the test's own afterwards.
+class TScopedLocale
+{
+public:
+    explicit TScopedLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~TScopedLocale() { QLocale::setDefault(FSaved); }
+    TScopedLocale(const TScopedLocale&) = delete;
+    TScopedLocale& operator=(const TScopedLocale&) = delete;
+
+private:
+    QLocale FSaved;
+};
+
+// Types the text as a keyboard does, each key into whatever control has the focus when it comes.
+void Type(const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(QApplication::focusWidget(), *c);
+}
+
+class PickerTypingTest : public TimestampWindowTest
+{
+protected:
+    // Opens the case's note in a window made in the locale, the window active with the focus where it opens.
+    TSetTimestampForm* OpenIn(const char* locale, const std::string& guid)
+    {
+        const TScopedLocale scoped(locale);
+        evernote::edam::Note note = FakeData::Note(guid, 0);
+        note.__set_created(EdamTime(Created));
+        note.__set_updated(EdamTime(Updated));
+        FService.AddNote(FSeeded.UserId, note);
+        TSetTimestampForm* window = Open(QString::fromStdString(guid));
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        return window;
+    }
+
+    // The times of the note that the service last took, when it is this note.
+    std::string Saved(const std::string& guid) const
+    {
+        const std::optional<evernote::edam::Note> sent = FService.LastUpdatedNote();
+        if (!sent || sent->guid != guid)
+            return "nothing saved";
+        return LocalText(sent->created) + " / " + LocalText(sent->updated);
+    }
+
+    const THeldKeyFilter FHeldKeys;
+    const TAltKeyTypingFilter FAltKeys;
+};
+
+struct TypingCase
+{
+    const char* Locale;
+    // Tab presses from the created date, where the window opens with the first section selected.
+    int Tabs;
+    const char* Typed;
+    // The picker that has the focus after the typing, and its text then.
+    const char* Focused;
+    const char* Shown;
+    // What Enter saves ("created / updated"), and the box that it shows instead.
+    std::string Saved;
+    const char* Box;
+};
+
+std::string Times(const char* created, const char* updated)
+{
+    return std::string(created) + " / " + updated;
+}
+
+const TypingCase TypingCases[] = {
+    // A time typed with its separators: each separator after a section that can take no more digits belongs to
+    // the move that section made.
+    {"C", 1, "14:32:00", "CreateTimePicker", "14:32:00", Times("2023-11-15 14:32:00", Updated), ""},
+    {"de_DE", 3, "7:05", "UpdateTimePicker", "07:05:20", Times(Created, "2023-11-15 07:05:20"), ""},
+    // A section that Enter ends takes what it has; a separator at the last section keeps the focus there.
+    {"ja_JP", 1, "9.5", "CreateTimePicker", "09:5:20", Times("2023-11-15 09:05:20", Updated), ""},
+    {"de_DE", 1, "23:59:59:", "CreateTimePicker", "23:59:59", Times("2023-11-15 23:59:59", Updated), ""},
+    // Dates in the order and with the separators of each locale, and with the usual separators of another.
+    {"C", 0, "27 Mar 2024", "CreateDatePicker", "27 Mar 2024", Times("2024-03-27 07:13:20", Updated), ""},
+    {"C", 0, "31 dec", "CreateDatePicker", "31 Dec 2023", Times("2023-12-31 07:13:20", Updated), ""},
+    {"en_US", 0, "3/8", "CreateDatePicker", "3/8/23", Times("2023-03-08 07:13:20", Updated), ""},
+    {"en_US", 0, "3/8/24", "CreateDatePicker", "3/8/24", Times("2024-03-08 07:13:20", Updated), ""},
+    {"en_US", 0, "12/31/2024", "CreateDatePicker", "12/31/24", Times("2024-12-31 07:13:20", Updated), ""},
+    {"en_US", 0, "2/29/24", "CreateDatePicker", "2/29/24", Times("2024-02-29 07:13:20", Updated), ""},
+    {"ja_JP", 0, "2027/3/8", "CreateDatePicker", "2027/03/08", Times("2027-03-08 07:13:20", Updated), ""},
+    {"de_DE", 0, "31.03.24", "CreateDatePicker", "31.03.24", Times("2024-03-31 07:13:20", Updated), ""},
+    {"de_DE", 2, "1-2-", "UpdateDatePicker", "01.02.23", Times(Created, "2023-02-01 08:13:20"), ""},
+    // A year of four digits typed as two is taken in the century shown.
+    {"ja_JP", 0, "27", "CreateDatePicker", "27/11/15", Times("2027-11-15 07:13:20", Updated), ""},
+    // Dates that do not exist, or lie before the first the pickers hold, are not saved: the box names the
+    // picker, the typing stays, and the focus is on it.
+    {"de_DE", 0, "31.11.", "CreateDatePicker", "31.11.23", "nothing saved",
+     "Create date time: \"31.11.23\" is not a valid date."},
+    {"de_DE", 2, "30.2", "UpdateDatePicker", "30.02.23", "nothing saved",
+     "Update date time: \"30.02.23\" is not a valid date."},
+    {"ja_JP", 0, "0027", "CreateDatePicker", "0027/11/15", "nothing saved",
+     "Create date time: \"0027/11/15\" is not a valid date."},
+};
+} // namespace
+
+TEST_F(PickerTypingTest, WhatIsTypedIsWhatIsSaved)
+{
+    int number = 0;
+    for (const TypingCase& c : TypingCases) {
+        SCOPED_TRACE(std::string(c.Locale) + " \"" + c.Typed + "\"");
+        const std::string guid = "typed-" + std::to_string(++number);
+        const QPointer<TSetTimestampForm> window = OpenIn(c.Locale, guid);
+        ASSERT_TRUE(window);
+        FMessages.clear();
+        for (int tab = 0; tab < c.Tabs; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Type(c.Typed);
+        auto* picker = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->objectName().toStdString(), c.Focused);
+        EXPECT_EQ(picker->text().toStdString(), c.Shown);
+
+        QTest::keyClick(picker, Qt::Key_Return);
+        ProcessDeletes();
+        EXPECT_EQ(Saved(guid), c.Saved);
+        EXPECT_EQ(MessageTexts().join(QLatin1Char('|')).toStdString(), c.Box);
+        if (*c.Box) {
+            ASSERT_TRUE(window) << "the window closed";
+            EXPECT_EQ(QApplication::focusWidget(), picker);
+            EXPECT_EQ(picker->text().toStdString(), c.Shown);
+            delete window.data();
+        } else {
+            EXPECT_FALSE(window) << "the window stayed open";
+        }
+    }
+}
