@@ -1,8 +1,11 @@
+#include "GuidInputFormUnit.h"
 #include "KeyboardAccess.h"
 #include "TimestampWindowTestSupport.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -152,4 +155,96 @@ TEST_F(PickerTypingTest, WhatIsTypedIsWhatIsSaved)
             EXPECT_FALSE(window) << "the window stayed open";
         }
     }
+}
+
+namespace
+{
+// How Save is pressed: by the keyboard from the picker, by a click, or by its accelerator.
+enum class TSaveBy
+{
+    Enter,
+    Click,
+    Accelerator,
+    TabThenEnter,
+};
+} // namespace
+
+// Unfinished typing is kept wherever the focus goes, and every way of pressing Save refuses it, until the user
+// mends it: the arrow keys reach its sections.
+TEST_F(PickerTypingTest, UnfinishedTypingIsNeverSavedAndStaysToBeMended)
+{
+    const TSaveBy ways[] = {TSaveBy::Enter, TSaveBy::Click, TSaveBy::Accelerator, TSaveBy::TabThenEnter};
+    const QString box = QStringLiteral("Create date time: \"0027/11/15\" is not a valid date.");
+    int number = 0;
+    for (const TSaveBy way : ways) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const std::string guid = "unfinished-" + std::to_string(++number);
+        const QPointer<TSetTimestampForm> window = OpenIn("ja_JP", guid);
+        ASSERT_TRUE(window);
+        const TFormControls ui(window);
+        FMessages.clear();
+        Type("0027");
+        switch (way) {
+        case TSaveBy::Enter:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case TSaveBy::Click:
+            QTest::mouseClick(ui.SaveButton, Qt::LeftButton);
+            break;
+        case TSaveBy::Accelerator:
+            // The accelerator's click comes a moment later.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+            EXPECT_TRUE(WaitUntil([&] { return !FMessages.empty(); }));
+            break;
+        case TSaveBy::TabThenEnter:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(ui.CreateDatePicker->text().toStdString(), "0027/11/15") << "the typing went with the focus";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        }
+        ProcessDeletes();
+        ASSERT_TRUE(window) << "the window closed";
+        EXPECT_EQ(Saved(guid), "nothing saved");
+        EXPECT_EQ(MessageTexts(), QStringList{box});
+        EXPECT_EQ(QApplication::focusWidget(), ui.CreateDatePicker);
+        EXPECT_EQ(ui.CreateDatePicker->text().toStdString(), "0027/11/15");
+
+        // Back from the month, where the typing went on, to the year; the year typed anew is saved.
+        QTest::keyClick(ui.CreateDatePicker, Qt::Key_Left);
+        Type("2025");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ProcessDeletes();
+        EXPECT_FALSE(window) << "the window stayed open";
+        EXPECT_EQ(Saved(guid), Times("2025-11-15 07:13:20", Updated));
+    }
+}
+
+// The box of a failed Save belongs to the note's window (for the window manager, it stands for that window), so
+// the desktop gives that window the keyboard back when the box closes, with the pickers as the user left them.
+TEST_F(PickerTypingTest, AFailedSavesBoxGoesBackToTheNotesWindow)
+{
+    TGuidInputForm main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const QPointer<TSetTimestampForm> window = OpenIn("C", "failing");
+    ASSERT_TRUE(window);
+    Type("16");
+    SetMessageDlgHook({});
+    FService.SetFailure(FakeFailure::Http500);
+    QPointer<QWindow> boxOwner;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(shown);
+        boxOwner = shown->windowHandle()->transientParent();
+        QTest::keyClick(shown, Qt::Key_Return);
+        answered = true;
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(answered);
+    ProcessDeletes();
+    ASSERT_TRUE(window) << "the window closed";
+    EXPECT_EQ(boxOwner, window->windowHandle());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(TFormControls(window).CreateDatePicker->text().toStdString(), "16 Nov 2023");
 }
