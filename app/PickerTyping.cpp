@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -50,7 +51,26 @@ bool IsDateUnit(TPickerUnit unit)
 }
 } // namespace
 
-TPickerTyping::TPickerTyping(QDateTimeEdit* picker, QLineEdit* edit) : FPicker(picker), FEdit(edit) {}
+TPickerTyping::TPickerTyping(QDateTimeEdit* picker, QLineEdit* edit) : FPicker(picker), FEdit(edit)
+{
+    FEdit->installEventFilter(this);
+}
+
+bool TPickerTyping::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool click = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                       type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
+    if (watched != FEdit || !click || !ShowsUnfinished())
+        return false;
+    if (type == QEvent::MouseButtonPress) {
+        const int position = FEdit->cursorPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        EndSection();
+        FMovedOn = false;
+        MoveTo(OwnSectionAt(position));
+    }
+    return true;
+}
 
 bool TPickerTyping::TakeKey(const QKeyEvent* event)
 {
@@ -110,9 +130,7 @@ void TPickerTyping::Begin()
         FTyped.clear();
     FMovedOn = false;
     if (ownTextShown) {
-        const int cursor = FEdit->cursorPosition();
-        const auto end = std::lower_bound(FOwnEnds.cbegin(), FOwnEnds.cend(), cursor);
-        FSection = end == FOwnEnds.cend() ? static_cast<int>(FOwnEnds.size()) - 1 : int(end - FOwnEnds.cbegin());
+        FSection = OwnSectionAt(FEdit->cursorPosition());
         return;
     }
     FOwnsText = false;
@@ -194,6 +212,13 @@ void TPickerTyping::EndSection()
     }
     Commit();
     Show();
+}
+
+// The section of this object's own text that a cursor position stands in or next to.
+int TPickerTyping::OwnSectionAt(int position) const
+{
+    const auto end = std::lower_bound(FOwnEnds.cbegin(), FOwnEnds.cend(), position);
+    return end == FOwnEnds.cend() ? static_cast<int>(FOwnEnds.size()) - 1 : static_cast<int>(end - FOwnEnds.cbegin());
 }
 
 void TPickerTyping::MoveTo(int section)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -22,7 +23,7 @@ class QLineEdit;
 // What is typed stays on show as typed until it is a value the picker can hold: only then does the picker take
 // it. A day typed before its month is thus never cut to fit the month shown before; a date that does not exist,
 // or lies outside the picker's range, stays on show, unfinished, and the picker keeps its last value.
-class TPickerTyping
+class TPickerTyping : public QObject
 {
 public:
     // The picker and its line edit, which shows what the picker shows.
@@ -39,6 +40,11 @@ public:
     // when it was unfinished before (keep). The next digit starts its section afresh.
     void FocusChanged(bool keep);
 
+protected:
+    // A click into unfinished typing selects the section clicked, which the picker would otherwise do by
+    // reading the typing as a value: one that it changes to fit (a day cut to its month).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     using TFields = std::array<int, 6>;
 
@@ -49,6 +55,7 @@ private:
     void TypeLetter(QChar letter);
     void TypeSeparator();
     void MoveTo(int section);
+    int OwnSectionAt(int position) const;
     void Commit();
     void Show();
     void ShowOwnText(const QString& text, int cursor, int anchor);

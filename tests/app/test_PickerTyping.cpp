@@ -3,6 +3,7 @@
 #include "TimestampWindowTestSupport.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -247,4 +248,38 @@ TEST_F(PickerTypingTest, AFailedSavesBoxGoesBackToTheNotesWindow)
     EXPECT_EQ(boxOwner, window->windowHandle());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(TFormControls(window).CreateDatePicker->text().toStdString(), "16 Nov 2023");
+}
+
+namespace
+{
+// Clicks into the picker's text just before the character at index, as the pointer does.
+void ClickAt(QAbstractSpinBox* picker, int index)
+{
+    auto* edit = picker->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const int y = edit->height() / 2;
+    for (int x = 0; x < edit->width(); ++x) {
+        if (edit->cursorPositionAt(QPoint(x, y)) == index) {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+            return;
+        }
+    }
+    FAIL() << "no point of the text stands before character " << index;
+}
+} // namespace
+
+// A click into unfinished typing chooses the section to type into; the rest of the typing stays as it was.
+TEST_F(PickerTypingTest, AClickIntoUnfinishedTypingChoosesTheSectionAndKeepsTheRest)
+{
+    const QPointer<TSetTimestampForm> window = OpenIn("de_DE", "clicked");
+    ASSERT_TRUE(window);
+    QAbstractSpinBox* picker = TFormControls(window).CreateDatePicker;
+    Type("31.11.");
+    ASSERT_EQ(picker->text().toStdString(), "31.11.23");
+    ClickAt(picker, 4);
+    EXPECT_EQ(picker->text().toStdString(), "31.11.23");
+    Type("12");
+    EXPECT_EQ(picker->text().toStdString(), "31.12.23");
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(Saved("clicked"), Times("2023-12-31 07:13:20", Updated));
 }
