@@ -97,6 +97,8 @@ bool TPickerTyping::TakeKey(const QKeyEvent* event)
 
 bool TPickerTyping::TakeText(const QString& text)
 {
+    if (FPicker->isReadOnly())
+        return false;
     Begin();
     if (!FFormat.Typable)
         return false;
