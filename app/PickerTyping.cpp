@@ -319,7 +319,7 @@ void TPickerTyping::FocusChanged(bool keep)
     FLeftCursor = -1;
 }
 
-// The picker shows its value again in place of the unfinished typing.
+// The picker shows its value again in place of the unfinished typing, for a key that acts on the value.
 void TPickerTyping::Drop()
 {
     FOwnsText = false;
@@ -329,6 +329,8 @@ void TPickerTyping::Drop()
         FPicker->setDate(FPicker->date());
     else
         FPicker->setTime(FPicker->time());
+    // The key that dropped the typing acts on the section it was in.
+    FPicker->setCurrentSectionIndex(FSection);
 }
 
 QString TPickerTyping::Render(QList<int>& starts, QList<int>& ends) const

@@ -283,3 +283,18 @@ TEST_F(PickerTypingTest, AClickIntoUnfinishedTypingChoosesTheSectionAndKeepsTheR
     QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_EQ(Saved("clicked"), Times("2023-12-31 07:13:20", Updated));
 }
+
+// Stepping and deleting act on the value the picker holds: over unfinished typing they drop it, and step the
+// section the typing was in.
+TEST_F(PickerTypingTest, StepsOverUnfinishedTypingActOnTheValueHeld)
+{
+    const QPointer<TSetTimestampForm> window = OpenIn("de_DE", "stepped");
+    ASSERT_TRUE(window);
+    QAbstractSpinBox* picker = TFormControls(window).CreateDatePicker;
+    Type("31.11.");
+    ASSERT_EQ(picker->text().toStdString(), "31.11.23");
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(picker->text().toStdString(), "15.11.24");
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(Saved("stepped"), Times("2024-11-15 07:13:20", Updated));
+}
