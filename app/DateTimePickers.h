@@ -40,11 +40,17 @@ protected:
         // Enter over unfinished typing goes on to the window without the picker's own handling, which would put
         // the last value back in place of what is shown.
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && FTyping.ShowsUnfinished()) {
+        if (enter && (FTyping.ShowsUnfinished() || !this->hasAcceptableInput())) {
             event->ignore();
             return;
         }
         TEdit::keyPressEvent(event);
+    }
+
+    void wheelEvent(QWheelEvent* event) override
+    {
+        FTyping.DropUnfinished();
+        TEdit::wheelEvent(event);
     }
 
     void focusInEvent(QFocusEvent* event) override

@@ -1,6 +1,8 @@
 #include "PickerTyping.h"
 
+#include <QClipboard>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -15,14 +17,8 @@ namespace
 {
 constexpr Qt::KeyboardModifiers CommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-bool IsEnterKey(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// Keys after which the picker handles the keys itself, on its value: stepping, moving to an end, deleting,
-// pasting and undoing.
-bool IsEditingKey(const QKeyEvent* event)
+// Keys that act on the value the picker holds: stepping, and moving to an end.
+bool IsStepKey(const QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
@@ -31,13 +27,18 @@ bool IsEditingKey(const QKeyEvent* event)
     case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
         return true;
     default:
-        return event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
-               event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+        return false;
     }
+}
+
+// Keys that would edit the text freely, into something that is no date or time: a picker has no empty section
+// to cut or delete to.
+bool IsFreeEditKey(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) ||
+           event->matches(QKeySequence::Redo);
 }
 
 int Century(int year)
@@ -77,10 +78,14 @@ bool TPickerTyping::TakeKey(const QKeyEvent* event)
     const QString text = event->text();
     if (!text.isEmpty() && text.front().isPrint() && !(event->modifiers() & CommandModifiers))
         return TakeText(text);
-    if (IsEnterKey(event)) {
-        EndSection();
-        return false;
+    if (event->matches(QKeySequence::Paste))
+        return TakeText(QGuiApplication::clipboard()->text());
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        EraseTyped();
+        return true;
     }
+    if (IsFreeEditKey(event))
+        return true;
     if (!ShowsUnfinished())
         return false;
     // Within unfinished typing the arrows move from section to section, keeping what is typed.
@@ -90,9 +95,19 @@ bool TPickerTyping::TakeKey(const QKeyEvent* event)
         MoveTo(std::clamp(FSection + step, 0, static_cast<int>(FFormat.Sections.size()) - 1));
         return true;
     }
-    if (IsEditingKey(event))
-        Drop();
+    if (IsStepKey(event))
+        DropUnfinished();
     return false;
+}
+
+// Takes back the last digit or letter typed into the section; with none, nothing happens.
+void TPickerTyping::EraseTyped()
+{
+    if (!Continues() || FTyped.isEmpty())
+        return;
+    FTyped.chop(1);
+    FMovedOn = false;
+    Show();
 }
 
 bool TPickerTyping::TakeText(const QString& text)
@@ -319,9 +334,10 @@ void TPickerTyping::FocusChanged(bool keep)
     FLeftCursor = -1;
 }
 
-// The picker shows its value again in place of the unfinished typing, for a key that acts on the value.
-void TPickerTyping::Drop()
+void TPickerTyping::DropUnfinished()
 {
+    if (!ShowsUnfinished())
+        return;
     FOwnsText = false;
     FTyped.clear();
     FLeftCursor = -1;

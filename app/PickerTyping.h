@@ -30,7 +30,8 @@ public:
     TPickerTyping(QDateTimeEdit* picker, QLineEdit* edit);
 
     // Takes a key pressed in the picker: true when the key was handled here, false when the picker is to handle
-    // it itself (which Enter, the arrows and the editing keys are, after they end or drop the typing).
+    // it itself. Typed and pasted text is taken here, Backspace and Delete take back what is being typed; the
+    // keys that step the value (Up, Down, Home...) drop unfinished typing and are the picker's.
     bool TakeKey(const QKeyEvent* event);
     // Ends the section being typed, as a separator at the last section does.
     void EndSection();
@@ -39,6 +40,8 @@ public:
     // After the focus came or went, for which the picker draws its value anew: puts the typing back on show
     // when it was unfinished before (keep). The next digit starts its section afresh.
     void FocusChanged(bool keep);
+    // The picker shows its value again in place of unfinished typing, for something that acts on the value.
+    void DropUnfinished();
 
 protected:
     // A click into unfinished typing selects the section clicked, which the picker would otherwise do by
@@ -59,7 +62,7 @@ private:
     void Commit();
     void Show();
     void ShowOwnText(const QString& text, int cursor, int anchor);
-    void Drop();
+    void EraseTyped();
     QString Render(QList<int>& starts, QList<int>& ends) const;
     QString SectionText(int section) const;
     QList<int> MonthsNamed(const QString& prefix) const;

@@ -3,6 +3,7 @@
 #include "TimestampWindowTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -37,11 +38,16 @@ private:
     QLocale FSaved;
 };
 
-// Types the text as a keyboard does, each key into whatever control has the focus when it comes.
+// Types the text as a keyboard does, each key into whatever control has the focus when it comes ("\b" is
+// Backspace).
 void Type(const char* text)
 {
-    for (const char* c = text; *c; ++c)
-        QTest::keyClick(QApplication::focusWidget(), *c);
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\b')
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        else
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    }
 }
 
 class PickerTypingTest : public TimestampWindowTest
@@ -113,6 +119,9 @@ const TypingCase TypingCases[] = {
     {"ja_JP", 0, "2027/3/8", "CreateDatePicker", "2027/03/08", Times("2027-03-08 07:13:20", Updated), ""},
     {"de_DE", 0, "31.03.24", "CreateDatePicker", "31.03.24", Times("2024-03-31 07:13:20", Updated), ""},
     {"de_DE", 2, "1-2-", "UpdateDatePicker", "01.02.23", Times(Created, "2023-02-01 08:13:20"), ""},
+    // Backspace takes back what is being typed into the section, and nothing else: a picker has no empty section.
+    {"C", 1, "14:3\b5", "CreateTimePicker", "14:5:20", Times("2023-11-15 14:05:20", Updated), ""},
+    {"en_US", 3, "\b\b", "UpdateTimePicker", "08:13:20", Times(Created, Updated), ""},
     // A year of four digits typed as two is taken in the century shown.
     {"ja_JP", 0, "27", "CreateDatePicker", "27/11/15", Times("2027-11-15 07:13:20", Updated), ""},
     // Dates that do not exist, or lie before the first the pickers hold, are not saved: the box names the
@@ -297,4 +306,19 @@ TEST_F(PickerTypingTest, StepsOverUnfinishedTypingActOnTheValueHeld)
     EXPECT_EQ(picker->text().toStdString(), "15.11.24");
     QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_EQ(Saved("stepped"), Times("2024-11-15 07:13:20", Updated));
+}
+
+// Text pasted into a picker is typed into it, from the section the cursor is in.
+TEST_F(PickerTypingTest, PastedTextIsTypedSectionBySection)
+{
+    const QPointer<TSetTimestampForm> window = OpenIn("de_DE", "pasted");
+    ASSERT_TRUE(window);
+    QGuiApplication::clipboard()->setText(QStringLiteral("31.03.2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("23:59"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Saved("pasted"), Times("2024-03-31 23:59:20", Updated));
+    QGuiApplication::clipboard()->clear();
 }
