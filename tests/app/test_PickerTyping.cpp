@@ -78,8 +78,8 @@ protected:
         return LocalText(sent->created) + " / " + LocalText(sent->updated);
     }
 
-    const THeldKeyFilter FHeldKeys;
-    const TAltKeyTypingFilter FAltKeys;
+    THeldKeyFilter FHeldKeys;
+    TAltKeyTypingFilter FAltKeys;
 };
 
 struct TypingCase
