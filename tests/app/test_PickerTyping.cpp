@@ -219,13 +219,14 @@ TEST_F(PickerTypingTest, UnfinishedTypingIsNeverSavedAndStaysToBeMended)
         EXPECT_EQ(QApplication::focusWidget(), ui.CreateDatePicker);
         EXPECT_EQ(ui.CreateDatePicker->text().toStdString(), "0027/11/15");
 
-        // Back from the month, where the typing went on, to the year; the year typed anew is saved.
+        // In the month, where the typing went on, a month begun; back to the year, typed anew: both are saved.
+        Type("1");
         QTest::keyClick(ui.CreateDatePicker, Qt::Key_Left);
         Type("2025");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ProcessDeletes();
         EXPECT_FALSE(window) << "the window stayed open";
-        EXPECT_EQ(Saved(guid), Times("2025-11-15 07:13:20", Updated));
+        EXPECT_EQ(Saved(guid), Times("2025-01-15 07:13:20", Updated));
     }
 }
 
@@ -283,14 +284,19 @@ TEST_F(PickerTypingTest, AClickIntoUnfinishedTypingChoosesTheSectionAndKeepsTheR
     const QPointer<TSetTimestampForm> window = OpenIn("de_DE", "clicked");
     ASSERT_TRUE(window);
     QAbstractSpinBox* picker = TFormControls(window).CreateDatePicker;
+    // A click into what the picker holds chooses the section too.
+    ClickAt(picker, 7);
+    Type("24");
+    ASSERT_EQ(picker->text().toStdString(), "15.11.24");
+    ClickAt(picker, 0);
     Type("31.11.");
-    ASSERT_EQ(picker->text().toStdString(), "31.11.23");
+    ASSERT_EQ(picker->text().toStdString(), "31.11.24");
     ClickAt(picker, 4);
-    EXPECT_EQ(picker->text().toStdString(), "31.11.23");
+    EXPECT_EQ(picker->text().toStdString(), "31.11.24");
     Type("12");
-    EXPECT_EQ(picker->text().toStdString(), "31.12.23");
+    EXPECT_EQ(picker->text().toStdString(), "31.12.24");
     QTest::keyClick(picker, Qt::Key_Return);
-    EXPECT_EQ(Saved("clicked"), Times("2023-12-31 07:13:20", Updated));
+    EXPECT_EQ(Saved("clicked"), Times("2024-12-31 07:13:20", Updated));
 }
 
 // Stepping and deleting act on the value the picker holds: over unfinished typing they drop it, and step the
