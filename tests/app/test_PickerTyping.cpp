@@ -130,6 +130,8 @@ const TypingCase TypingCases[] = {
      "Create date time: \"31.11.23\" is not a valid date."},
     {"de_DE", 2, "30.2", "UpdateDatePicker", "30.02.23", "nothing saved",
      "Update date time: \"30.02.23\" is not a valid date."},
+    {"C", 0, "30 feb", "CreateDatePicker", "30 Feb 2023", "nothing saved",
+     "Create date time: \"30 Feb 2023\" is not a valid date."},
     {"ja_JP", 0, "0027", "CreateDatePicker", "0027/11/15", "nothing saved",
      "Create date time: \"0027/11/15\" is not a valid date."},
 };
