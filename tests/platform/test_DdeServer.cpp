@@ -77,6 +77,30 @@ char ReadAnswer(int fd)
     return answer;
 }
 
+// A client socket connected to a socket path that has sent the first half of a request, or -1.
+int ConnectHalfway(const QString& path)
+{
+    const QByteArray request = DdeRequest::Encode({QStringLiteral("halfway")});
+    const int fd = ConnectRaw(path);
+    if (fd >= 0 && ::send(fd, request.constData(), request.size() / 2, MSG_NOSIGNAL) != request.size() / 2) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server closes the connected socket without answering. Whether it had read all that was sent decides
+// how the close shows: an orderly end, or a reset for bytes left unread.
+bool ClosedUnanswered(int fd)
+{
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, TestWaitMs) != 1)
+        return false;
+    char answer = 0;
+    const ssize_t got = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
 // Sends raw bytes to a socket path and returns the server's one-byte answer, or 0 for none.
 char SendRaw(const QString& path, const QByteArray& bytes)
 {
@@ -155,13 +179,12 @@ double BusyShare()
     return used / passed;
 }
 
-// Sends one request as a second instance does, waiting for the answer as long as it does; true when the server
-// acknowledged it.
-bool Acknowledged(const QString& topic, const QStringList& lines)
+// Sends one request as a second instance does, waiting for the answer as long as it does unless told; true when
+// the server acknowledged it.
+bool Acknowledged(const QString& topic, const QStringList& lines, int waitMs = TDdeClient::DefaultBusyWaitMs)
 {
     TDdeClient client;
-    return client.Connect(topic) && client.Execute(DdeRequest::Encode(lines), TDdeClient::DefaultBusyWaitMs) &&
-           client.Acknowledged();
+    return client.Connect(topic, waitMs) && client.Execute(DdeRequest::Encode(lines), waitMs) && client.Acknowledged();
 }
 
 bool SendLines(const QString& topic, const QStringList& lines, bool* acknowledged = nullptr)
@@ -339,6 +362,57 @@ TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
     EXPECT_EQ(Request(1), QStringList{QStringLiteral("after")});
     EXPECT_EQ(ReadAnswer(client), TDdeServerConnection::Ack);
     ::close(client);
+}
+
+// A client that stalls halfway through its request (a hung second instance) is closed unanswered once the
+// connection's time is up: clients stalled in every place keep a request behind them waiting that long, no longer.
+TEST(DdeServer, ClientsStalledHalfwayAreDroppedInTimeForARequestBehindThem)
+{
+    constexpr std::chrono::milliseconds bound(TDdeServer::ConnectionTimeoutMs / 10);
+    TDdeServer server(QStringLiteral("tempril"), QStringLiteral("Stalled"), nullptr, bound);
+    ASSERT_TRUE(server.Listen()) << server.ErrorString().toStdString();
+    QSignalSpy spy(&server, &TDdeServer::RequestReceived);
+    QElapsedTimer sinceConnecting;
+    sinceConnecting.start();
+    std::vector<int> stalled;
+    for (int i = 0; i < TDdeServer::MaxConnections; ++i) {
+        stalled.push_back(ConnectHalfway(server.SocketPath()));
+        ASSERT_GE(stalled.back(), 0);
+    }
+    // Behind them in the listening queue, it gets a place only when a stalled one has lost its own; it waits for
+    // its answer less than the tool's own bound, which would keep it out all that time.
+    ASSERT_TRUE(RunBeside([] {
+        return Acknowledged(QStringLiteral("Stalled"), {QStringLiteral("behind")}, TDdeServer::ConnectionTimeoutMs / 2);
+    }));
+    EXPECT_GE(sinceConnecting.elapsed(), bound.count()) << "a stalled client was dropped before its time";
+    ASSERT_TRUE(WaitForRequests(spy, 1));
+    EXPECT_EQ(spy.at(0).at(0).toStringList(), QStringList{QStringLiteral("behind")});
+    for (const int fd : stalled) {
+        EXPECT_TRUE(ClosedUnanswered(fd));
+        ::close(fd);
+    }
+}
+
+// A client that leaves halfway through its request frees its place at once, not when the connection's time is up
+// (here far longer than any wait of the test): as many of them as there are places keep no later request out.
+TEST(DdeServer, ClientsThatLeaveHalfwayFreeTheirPlacesAtOnce)
+{
+    TDdeServer server(QStringLiteral("tempril"), QStringLiteral("Leaving"), nullptr, std::chrono::hours(1));
+    ASSERT_TRUE(server.Listen()) << server.ErrorString().toStdString();
+    QSignalSpy spy(&server, &TDdeServer::RequestReceived);
+    const int before = OpenSockets();
+    std::vector<int> leaving;
+    for (int i = 0; i < TDdeServer::MaxConnections; ++i) {
+        leaving.push_back(ConnectHalfway(server.SocketPath()));
+        ASSERT_GE(leaving.back(), 0);
+    }
+    // Each had its place before it left.
+    ASSERT_TRUE(WaitUntil([&] { return OpenSockets() == before + 2 * TDdeServer::MaxConnections; }));
+    for (const int fd : leaving)
+        ::close(fd);
+    ASSERT_TRUE(RunBeside([] { return Acknowledged(QStringLiteral("Leaving"), {QStringLiteral("later")}); }));
+    ASSERT_TRUE(WaitForRequests(spy, 1));
+    EXPECT_EQ(spy.at(0).at(0).toStringList(), QStringList{QStringLiteral("later")});
 }
 
 // Idle connections of a same-user process hold at most MaxConnections descriptors; a request behind them waits
