@@ -21,6 +21,10 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -162,22 +166,59 @@ int OpenSockets()
     return sockets;
 }
 
-// The share of the time that the process spent on a processor while this thread slept for a while: near 0 for
-// a process whose threads wait, near 1 (or more) when one spins. Needs no descriptor.
-double BusyShare()
+// The ids of this process's threads.
+std::set<pid_t> Threads()
 {
-    const auto cpu = [] {
-        timespec now{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-    };
-    const auto cpuBefore = cpu();
+    std::set<pid_t> ids;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ids.insert(entry.toInt());
+    return ids;
+}
+
+// Listens again, and gives the id of the thread that serves the server from then on, or 0.
+pid_t ListenAndFindServingThread(TDdeServer& server)
+{
+    server.Close();
+    const std::set<pid_t> before = Threads();
+    if (!server.Listen())
+        return 0;
+    const std::set<pid_t> after = Threads();
+    std::vector<pid_t> started;
+    std::ranges::set_difference(after, before, std::back_inserter(started));
+    return started.size() == 1 ? started.front() : 0;
+}
+
+// The processor time that a thread of this process has used, or nothing when its clock cannot be read. The
+// kernel's clock of one thread is named as pthread_getcpuclockid names it: the thread id inverted, above three bits
+// that ask for a thread's (4) scheduler time (2). Reading it needs no descriptor.
+std::optional<std::chrono::nanoseconds> CpuTimeOf(pid_t thread)
+{
+    const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(thread) << 3) | 6u);
+    timespec used{};
+    if (::clock_gettime(clock, &used) != 0)
+        return std::nullopt;
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+// The share of a processor that a thread of this process used while this thread slept for a while; not a number,
+// which passes no bound, when the thread's clock cannot be read.
+double BusyShare(pid_t thread)
+{
+    const auto cpuBefore = CpuTimeOf(thread);
     const auto wallBefore = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(4 * TDdeServer::AcceptRetryMs));
-    const std::chrono::duration<double> used = cpu() - cpuBefore;
+    const auto cpuAfter = CpuTimeOf(thread);
+    if (!cpuBefore || !cpuAfter)
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::chrono::duration<double> used = *cpuAfter - *cpuBefore;
     const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - wallBefore;
     return used / passed;
 }
+
+// A serving thread that waits uses next to nothing: a few thousandths of a processor, up to about a hundredth under
+// the sanitizers on a loaded machine. One that spins gets its fair part of the processors, still a sixth of one
+// with three times as many busy processes as processors.
+constexpr double SpinningShare = 0.05;
 
 // Sends one request as a second instance does, waiting for the answer as long as it does unless told; true when
 // the server acknowledged it.
@@ -343,6 +384,8 @@ TEST(DdeServer, AHandlerMayDeleteTheServer)
 // connection once descriptors are free again.
 TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
 {
+    const pid_t serving = ListenAndFindServingThread(FServer);
+    ASSERT_NE(serving, 0);
     // Made before, connected after the descriptors run out: connecting takes none.
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
@@ -354,9 +397,9 @@ TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
     {
         const TDescriptorsExhausted exhausted;
         ASSERT_TRUE(ConnectTo(client, FServer.SocketPath()));
-        busy = BusyShare();
+        busy = BusyShare(serving);
     }
-    EXPECT_LT(busy, 0.5);
+    EXPECT_LT(busy, SpinningShare);
     SendOnly(client, DdeRequest::Encode({QStringLiteral("after")}));
     ASSERT_TRUE(WaitForRequests(FSpy, 2));
     EXPECT_EQ(Request(1), QStringList{QStringLiteral("after")});
@@ -419,12 +462,14 @@ TEST(DdeServer, ClientsThatLeaveHalfwayFreeTheirPlacesAtOnce)
 // until one ends, and the server does not spin on it meanwhile.
 TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
 {
+    const pid_t serving = ListenAndFindServingThread(FServer);
+    ASSERT_NE(serving, 0);
     const std::vector<int> idle = HoldEveryConnection();
     const int held = OpenSockets();
     const int behind = ConnectRaw(FServer.SocketPath());
     ASSERT_GE(behind, 0);
     SendOnly(behind, DdeRequest::Encode({QStringLiteral("behind")}));
-    EXPECT_LT(BusyShare(), 0.5);
+    EXPECT_LT(BusyShare(serving), SpinningShare);
     EXPECT_EQ(OpenSockets(), held + 1) << "the connection behind was taken";
     QCoreApplication::processEvents();
     EXPECT_EQ(FSpy.count(), 0);
