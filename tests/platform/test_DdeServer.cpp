@@ -93,8 +93,9 @@ int ConnectHalfway(const QString& path)
     return fd;
 }
 
-// Whether the server closes the connected socket without answering. Whether it had read all that was sent decides
-// how the close shows: an orderly end, or a reset for bytes left unread.
+// Whether the server closes the connected socket without answering, waiting for that as long as a test waits.
+// Whether it had read all that was sent decides how the close shows: an orderly end, or a reset for bytes left
+// unread.
 bool ClosedUnanswered(int fd)
 {
     pollfd entry{fd, POLLIN, 0};
