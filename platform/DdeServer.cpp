@@ -22,8 +22,9 @@ QString SystemError(const char* what)
 }
 } // namespace
 
-TDdeServer::TDdeServer(const QString& service, const QString& topic, QObject* parent)
-    : QObject(parent), FService(service), FTopic(topic)
+TDdeServer::TDdeServer(const QString& service, const QString& topic, QObject* parent,
+                       std::chrono::milliseconds connectionTimeout)
+    : QObject(parent), FService(service), FTopic(topic), FConnectionTimeout(connectionTimeout)
 {
 }
 
@@ -66,7 +67,7 @@ bool TDdeServer::Listen()
         return Fail(SystemError("cannot listen"));
     QString error;
     FThread = TDdeServerThread::Start(
-        FFd, [this](QStringList lines) { Queue(std::move(lines)); }, error);
+        FFd, FConnectionTimeout, [this](QStringList lines) { Queue(std::move(lines)); }, error);
     if (!FThread)
         return Fail(error);
     FError.clear();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,8 @@ class TDdeServerThread;
 // turn of the thread's event loop (modal loops included), so a handler may open dialogs or delete the server.
 // Only processes of the same user are served, and a request larger than DdeRequest::MaxBytes is refused unread.
 // At most MaxConnections connections are served at once; further ones wait in the listening queue
-// (ListenBacklog long) until one ends. A connection ends as soon as its request is read and answered.
+// (ListenBacklog long) until one ends. A connection ends as soon as its request is read and answered, its
+// client leaves, or its time (ConnectionTimeoutMs) is up.
 // A request is taken only when its client was still there to be told. When the serving thread runs out of
 // descriptors, accepting pauses for AcceptRetryMs instead of being retried at once, since the waiting
 // connection keeps the socket readable.
@@ -30,7 +32,11 @@ class TDdeServer : public QObject
     Q_OBJECT
 
 public:
-    TDdeServer(const QString& service, const QString& topic, QObject* parent = nullptr);
+    // connectionTimeout is how long each connection may take (ConnectionTimeoutMs for the tool); tests set a shorter
+    // one to see a stalled client dropped without waiting that long, and a longer one to see that a client that
+    // leaves frees its place at once.
+    TDdeServer(const QString& service, const QString& topic, QObject* parent = nullptr,
+               std::chrono::milliseconds connectionTimeout = std::chrono::milliseconds(ConnectionTimeoutMs));
     ~TDdeServer() override;
 
     // Takes the server's lock, removes a socket a dead server left behind and listens. False, with the
@@ -42,7 +48,7 @@ public:
     const QString& ErrorString() const { return FError; }
     const QString& SocketPath() const { return FPath; }
 
-    // How long a connection may take to deliver its request.
+    // How long a connection may take to deliver its request; one that takes longer is closed unanswered.
     static constexpr int ConnectionTimeoutMs = 10000;
     static constexpr int MaxConnections = 16;
     static constexpr int ListenBacklog = 16;
@@ -64,6 +70,7 @@ private:
     QString FTopic;
     QString FPath;
     QString FError;
+    const std::chrono::milliseconds FConnectionTimeout;
     TProcessLock FLock;
     int FFd = -1;
     std::unique_ptr<TDdeServerThread> FThread;

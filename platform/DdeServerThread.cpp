@@ -17,12 +17,12 @@
 
 namespace
 {
-constexpr std::chrono::milliseconds ConnectionTimeout(TDdeServer::ConnectionTimeoutMs);
 constexpr std::chrono::milliseconds AcceptRetry(TDdeServer::AcceptRetryMs);
 constexpr std::size_t MaxConnections = TDdeServer::MaxConnections;
 } // namespace
 
-std::unique_ptr<TDdeServerThread> TDdeServerThread::Start(int listenFd, TDeliver deliver, QString& error)
+std::unique_ptr<TDdeServerThread> TDdeServerThread::Start(int listenFd, std::chrono::milliseconds connectionTimeout,
+                                                          TDeliver deliver, QString& error)
 {
     const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) {
@@ -30,7 +30,8 @@ std::unique_ptr<TDdeServerThread> TDdeServerThread::Start(int listenFd, TDeliver
                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
-    std::unique_ptr<TDdeServerThread> server(new TDdeServerThread(listenFd, wakeFd, std::move(deliver)));
+    std::unique_ptr<TDdeServerThread> server(
+        new TDdeServerThread(listenFd, wakeFd, connectionTimeout, std::move(deliver)));
     try {
         server->FThread = std::thread(&TDdeServerThread::Run, server.get());
     } catch (const std::system_error& failure) {
@@ -40,8 +41,9 @@ std::unique_ptr<TDdeServerThread> TDdeServerThread::Start(int listenFd, TDeliver
     return server;
 }
 
-TDdeServerThread::TDdeServerThread(int listenFd, int wakeFd, TDeliver deliver)
-    : FListenFd(listenFd), FWakeFd(wakeFd), FDeliver(std::move(deliver))
+TDdeServerThread::TDdeServerThread(int listenFd, int wakeFd, std::chrono::milliseconds connectionTimeout,
+                                   TDeliver deliver)
+    : FListenFd(listenFd), FWakeFd(wakeFd), FConnectionTimeout(connectionTimeout), FDeliver(std::move(deliver))
 {
 }
 
@@ -121,7 +123,7 @@ void TDdeServerThread::AcceptPending()
             ::close(fd);
             continue;
         }
-        FConnections.push_back(std::make_unique<TDdeServerConnection>(fd, TClock::now() + ConnectionTimeout));
+        FConnections.push_back(std::make_unique<TDdeServerConnection>(fd, TClock::now() + FConnectionTimeout));
     }
 }
 

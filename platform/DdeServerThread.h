@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -19,9 +20,11 @@ class TDdeServerThread
 public:
     using TDeliver = std::function<void(QStringList lines)>;
 
-    // Serves listenFd, which stays the caller's, until the object goes; null, with the reason in error, when
-    // the thread cannot be started.
-    static std::unique_ptr<TDdeServerThread> Start(int listenFd, TDeliver deliver, QString& error);
+    // Serves listenFd, which stays the caller's, until the object goes, closing each connection that has not
+    // delivered its request within connectionTimeout; null, with the reason in error, when the thread cannot be
+    // started.
+    static std::unique_ptr<TDdeServerThread> Start(int listenFd, std::chrono::milliseconds connectionTimeout,
+                                                   TDeliver deliver, QString& error);
     // Stops the thread at once; connections still being read close unanswered.
     ~TDdeServerThread();
     TDdeServerThread(const TDdeServerThread&) = delete;
@@ -30,7 +33,7 @@ public:
 private:
     using TClock = TDdeServerConnection::TClock;
 
-    TDdeServerThread(int listenFd, int wakeFd, TDeliver deliver);
+    TDdeServerThread(int listenFd, int wakeFd, std::chrono::milliseconds connectionTimeout, TDeliver deliver);
     void Run();
     int PollTimeoutMs(TClock::time_point now) const;
     void DropStalled(TClock::time_point now);
@@ -41,6 +44,7 @@ private:
     const int FListenFd;
     // Written to stop the thread.
     const int FWakeFd;
+    const std::chrono::milliseconds FConnectionTimeout;
     const TDeliver FDeliver;
     std::vector<std::unique_ptr<TDdeServerConnection>> FConnections;
     // Until then accepting rests, after the process ran out of descriptors or memory.

@@ -330,6 +330,24 @@ TEST_F(EndToEndTest, MessengersSucceedWhileTheWindowIsBusyAndTheirAccountsFollow
     Quit(tool);
 }
 
+// The tool as it starts guards its text boxes: a key pressed with Alt types nothing into the link box, where the
+// same keys without Alt are typed.
+TEST_F(EndToEndTest, KeysPressedWithAltTypeNothingIntoTheLinkBox)
+{
+    QProcess& tool = Start(Driver);
+    ASSERT_TRUE(AskUntil(QStringLiteral("user"), QString()));
+    struct Press
+    {
+        const char* key;
+        const char* text;
+    };
+    // Q and 1: no control has them as its accelerator.
+    const Press presses[] = {{"a", "a"}, {"alt+q", "a"}, {"alt+1", "a"}, {"q", "aq"}, {"1", "aq1"}};
+    for (const Press& press : presses)
+        EXPECT_EQ(Ask(QStringLiteral("link-key ") + QLatin1String(press.key)).toStdString(), press.text) << press.key;
+    Quit(tool);
+}
+
 // A running tool whose queue stays full (here a socket of the topic that never takes a connection): the
 // messenger gives up after a bounded time and says so, without the parameters, and ends with a failure.
 TEST_F(EndToEndTest, AMessengerThatCannotGetThroughSaysSoAndFails)

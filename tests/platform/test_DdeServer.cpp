@@ -21,6 +21,10 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -75,6 +79,31 @@ char ReadAnswer(int fd)
     if (::poll(&entry, 1, 5000) == 1 && ::recv(fd, &answer, 1, 0) != 1)
         answer = 0;
     return answer;
+}
+
+// A client socket connected to a socket path that has sent the first half of a request, or -1.
+int ConnectHalfway(const QString& path)
+{
+    const QByteArray request = DdeRequest::Encode({QStringLiteral("halfway")});
+    const int fd = ConnectRaw(path);
+    if (fd >= 0 && ::send(fd, request.constData(), request.size() / 2, MSG_NOSIGNAL) != request.size() / 2) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server closes the connected socket without answering, waiting for that as long as a test waits.
+// Whether it had read all that was sent decides how the close shows: an orderly end, or a reset for bytes left
+// unread.
+bool ClosedUnanswered(int fd)
+{
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, TestWaitMs) != 1)
+        return false;
+    char answer = 0;
+    const ssize_t got = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
 // Sends raw bytes to a socket path and returns the server's one-byte answer, or 0 for none.
@@ -138,30 +167,66 @@ int OpenSockets()
     return sockets;
 }
 
-// The share of the time that the process spent on a processor while this thread slept for a while: near 0 for
-// a process whose threads wait, near 1 (or more) when one spins. Needs no descriptor.
-double BusyShare()
+// The ids of this process's threads.
+std::set<pid_t> Threads()
 {
-    const auto cpu = [] {
-        timespec now{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-    };
-    const auto cpuBefore = cpu();
+    std::set<pid_t> ids;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ids.insert(entry.toInt());
+    return ids;
+}
+
+// Listens again, and gives the id of the thread that serves the server from then on, or 0.
+pid_t ListenAndFindServingThread(TDdeServer& server)
+{
+    server.Close();
+    const std::set<pid_t> before = Threads();
+    if (!server.Listen())
+        return 0;
+    const std::set<pid_t> after = Threads();
+    std::vector<pid_t> started;
+    std::ranges::set_difference(after, before, std::back_inserter(started));
+    return started.size() == 1 ? started.front() : 0;
+}
+
+// The processor time that a thread of this process has used, or nothing when its clock cannot be read. The
+// kernel's clock of one thread is named as pthread_getcpuclockid names it: the thread id inverted, above three bits
+// that ask for a thread's (4) scheduler time (2). Reading it needs no descriptor.
+std::optional<std::chrono::nanoseconds> CpuTimeOf(pid_t thread)
+{
+    const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(thread) << 3) | 6u);
+    timespec used{};
+    if (::clock_gettime(clock, &used) != 0)
+        return std::nullopt;
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+// The share of a processor that a thread of this process used while this thread slept for a while; not a number,
+// which passes no bound, when the thread's clock cannot be read.
+double BusyShare(pid_t thread)
+{
+    const auto cpuBefore = CpuTimeOf(thread);
     const auto wallBefore = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(4 * TDdeServer::AcceptRetryMs));
-    const std::chrono::duration<double> used = cpu() - cpuBefore;
+    const auto cpuAfter = CpuTimeOf(thread);
+    if (!cpuBefore || !cpuAfter)
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::chrono::duration<double> used = *cpuAfter - *cpuBefore;
     const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - wallBefore;
     return used / passed;
 }
 
-// Sends one request as a second instance does, waiting for the answer as long as it does; true when the server
-// acknowledged it.
-bool Acknowledged(const QString& topic, const QStringList& lines)
+// A serving thread that waits uses next to nothing: a few thousandths of a processor, up to about a hundredth under
+// the sanitizers on a loaded machine. One that spins gets its fair part of the processors, still a sixth of one
+// with three times as many busy processes as processors.
+constexpr double SpinningShare = 0.05;
+
+// Sends one request as a second instance does, waiting for the answer as long as it does unless told; true when
+// the server acknowledged it.
+bool Acknowledged(const QString& topic, const QStringList& lines, int waitMs = TDdeClient::DefaultBusyWaitMs)
 {
     TDdeClient client;
-    return client.Connect(topic) && client.Execute(DdeRequest::Encode(lines), TDdeClient::DefaultBusyWaitMs) &&
-           client.Acknowledged();
+    return client.Connect(topic, waitMs) && client.Execute(DdeRequest::Encode(lines), waitMs) && client.Acknowledged();
 }
 
 bool SendLines(const QString& topic, const QStringList& lines, bool* acknowledged = nullptr)
@@ -320,6 +385,8 @@ TEST(DdeServer, AHandlerMayDeleteTheServer)
 // connection once descriptors are free again.
 TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
 {
+    const pid_t serving = ListenAndFindServingThread(FServer);
+    ASSERT_NE(serving, 0);
     // Made before, connected after the descriptors run out: connecting takes none.
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
@@ -331,9 +398,9 @@ TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
     {
         const TDescriptorsExhausted exhausted;
         ASSERT_TRUE(ConnectTo(client, FServer.SocketPath()));
-        busy = BusyShare();
+        busy = BusyShare(serving);
     }
-    EXPECT_LT(busy, 0.5);
+    EXPECT_LT(busy, SpinningShare);
     SendOnly(client, DdeRequest::Encode({QStringLiteral("after")}));
     ASSERT_TRUE(WaitForRequests(FSpy, 2));
     EXPECT_EQ(Request(1), QStringList{QStringLiteral("after")});
@@ -341,16 +408,69 @@ TEST_F(DdeServerTest, OutOfDescriptorsPausesAcceptingInsteadOfSpinning)
     ::close(client);
 }
 
+// A client that stalls halfway through its request (a hung second instance) is closed unanswered once the
+// connection's time is up: clients stalled in every place keep a request behind them waiting that long, no longer.
+TEST(DdeServer, ClientsStalledHalfwayAreDroppedInTimeForARequestBehindThem)
+{
+    constexpr std::chrono::milliseconds bound(TDdeServer::ConnectionTimeoutMs / 10);
+    TDdeServer server(QStringLiteral("tempril"), QStringLiteral("Stalled"), nullptr, bound);
+    ASSERT_TRUE(server.Listen()) << server.ErrorString().toStdString();
+    QSignalSpy spy(&server, &TDdeServer::RequestReceived);
+    QElapsedTimer sinceConnecting;
+    sinceConnecting.start();
+    std::vector<int> stalled;
+    for (int i = 0; i < TDdeServer::MaxConnections; ++i) {
+        stalled.push_back(ConnectHalfway(server.SocketPath()));
+        ASSERT_GE(stalled.back(), 0);
+    }
+    // Behind them in the listening queue, it gets a place only when a stalled one has lost its own; it waits for
+    // its answer less than the tool's own bound, which would keep it out all that time.
+    ASSERT_TRUE(RunBeside([] {
+        return Acknowledged(QStringLiteral("Stalled"), {QStringLiteral("behind")}, TDdeServer::ConnectionTimeoutMs / 2);
+    }));
+    EXPECT_GE(sinceConnecting.elapsed(), bound.count()) << "a stalled client was dropped before its time";
+    ASSERT_TRUE(WaitForRequests(spy, 1));
+    EXPECT_EQ(spy.at(0).at(0).toStringList(), QStringList{QStringLiteral("behind")});
+    for (const int fd : stalled) {
+        EXPECT_TRUE(ClosedUnanswered(fd));
+        ::close(fd);
+    }
+}
+
+// A client that leaves halfway through its request frees its place at once, not when the connection's time is up
+// (here far longer than any wait of the test): as many of them as there are places keep no later request out.
+TEST(DdeServer, ClientsThatLeaveHalfwayFreeTheirPlacesAtOnce)
+{
+    TDdeServer server(QStringLiteral("tempril"), QStringLiteral("Leaving"), nullptr, std::chrono::hours(1));
+    ASSERT_TRUE(server.Listen()) << server.ErrorString().toStdString();
+    QSignalSpy spy(&server, &TDdeServer::RequestReceived);
+    const int before = OpenSockets();
+    std::vector<int> leaving;
+    for (int i = 0; i < TDdeServer::MaxConnections; ++i) {
+        leaving.push_back(ConnectHalfway(server.SocketPath()));
+        ASSERT_GE(leaving.back(), 0);
+    }
+    // Each had its place before it left.
+    ASSERT_TRUE(WaitUntil([&] { return OpenSockets() == before + 2 * TDdeServer::MaxConnections; }));
+    for (const int fd : leaving)
+        ::close(fd);
+    ASSERT_TRUE(RunBeside([] { return Acknowledged(QStringLiteral("Leaving"), {QStringLiteral("later")}); }));
+    ASSERT_TRUE(WaitForRequests(spy, 1));
+    EXPECT_EQ(spy.at(0).at(0).toStringList(), QStringList{QStringLiteral("later")});
+}
+
 // Idle connections of a same-user process hold at most MaxConnections descriptors; a request behind them waits
 // until one ends, and the server does not spin on it meanwhile.
 TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
 {
+    const pid_t serving = ListenAndFindServingThread(FServer);
+    ASSERT_NE(serving, 0);
     const std::vector<int> idle = HoldEveryConnection();
     const int held = OpenSockets();
     const int behind = ConnectRaw(FServer.SocketPath());
     ASSERT_GE(behind, 0);
     SendOnly(behind, DdeRequest::Encode({QStringLiteral("behind")}));
-    EXPECT_LT(BusyShare(), 0.5);
+    EXPECT_LT(BusyShare(serving), SpinningShare);
     EXPECT_EQ(OpenSockets(), held + 1) << "the connection behind was taken";
     QCoreApplication::processEvents();
     EXPECT_EQ(FSpy.count(), 0);

@@ -25,6 +25,8 @@
 //                   breaks as "\n", joined by "|"
 //   paste-open <text>
 //                   puts the text on the clipboard and clicks Paste & Open
+//   link-key <key>  presses the key (one character, after "alt+" for the key pressed with Alt) in the main window's
+//                   link box, focused first, as the keyboard does, and answers the box's text
 //   hold <fifo>     holds the UI thread from its next turn, as a long network call does, until the FIFO has had a
 //                   writer and that writer has closed it
 //   quit            closes the main window
@@ -41,6 +43,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -169,6 +172,27 @@ QString WindowId(TGuidInputForm& form, const QString& which)
     return window && window->isVisible() ? QString::number(window->winId()) : QStringLiteral("none");
 }
 
+// The press and release go through the application, as the keyboard's do, so that its event filters see them
+// before the box.
+QString PressInLinkBox(TGuidInputForm& form, QString key)
+{
+    const bool alt = key.startsWith(QStringLiteral("alt+"));
+    if (alt)
+        key.remove(0, 4);
+    if (key.size() != 1)
+        return QStringLiteral("bad-key");
+    auto* box = form.findChild<QLineEdit*>(QStringLiteral("GuidEdit"));
+    box->setFocus();
+    // A letter's key code is its capital.
+    const int code = key.front().toUpper().unicode();
+    const Qt::KeyboardModifiers modifiers = alt ? Qt::AltModifier : Qt::NoModifier;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, code, modifiers, key);
+        QApplication::sendEvent(form.focusWidget(), &event);
+    }
+    return box->text();
+}
+
 // Opening the FIFO for reading waits for a writer, and reading it waits until that writer closes it.
 QString Hold(TGuidInputForm& form, const QString& fifo)
 {
@@ -259,6 +283,8 @@ QString Answer(TGuidInputForm& form, const QString& command)
         QTimer::singleShot(0, form.findChild<QPushButton*>(QStringLiteral("PasteOpenButton")), &QPushButton::click);
         return QStringLiteral("ok");
     }
+    if (command.startsWith(QStringLiteral("link-key ")))
+        return PressInLinkBox(form, command.mid(9));
     if (command.startsWith(QStringLiteral("hold ")))
         return Hold(form, command.mid(5));
     if (command == QStringLiteral("quit")) {
