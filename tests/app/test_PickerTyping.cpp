@@ -119,6 +119,8 @@ const TypingCase TypingCases[] = {
     {"ja_JP", 0, "2027/3/8", "CreateDatePicker", "2027/03/08", Times("2027-03-08 07:13:20", Updated), ""},
     {"de_DE", 0, "31.03.24", "CreateDatePicker", "31.03.24", Times("2024-03-31 07:13:20", Updated), ""},
     {"de_DE", 2, "1-2-", "UpdateDatePicker", "01.02.23", Times(Created, "2023-02-01 08:13:20"), ""},
+    // Two digits fill a section of two, whatever they are.
+    {"de_DE", 0, "0103", "CreateDatePicker", "01.03.23", Times("2023-03-01 07:13:20", Updated), ""},
     // Backspace takes back what is being typed into the section, and nothing else: a picker has no empty section.
     {"C", 1, "14:3\b5", "CreateTimePicker", "14:5:20", Times("2023-11-15 14:05:20", Updated), ""},
     {"en_US", 3, "\b\b", "UpdateTimePicker", "08:13:20", Times(Created, Updated), ""},
@@ -330,3 +332,4 @@ TEST_F(PickerTypingTest, PastedTextIsTypedSectionBySection)
     EXPECT_EQ(Saved("pasted"), Times("2024-03-31 23:59:20", Updated));
     QGuiApplication::clipboard()->clear();
 }
+
