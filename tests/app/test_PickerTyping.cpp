@@ -332,4 +332,3 @@ TEST_F(PickerTypingTest, PastedTextIsTypedSectionBySection)
     EXPECT_EQ(Saved("pasted"), Times("2024-03-31 23:59:20", Updated));
     QGuiApplication::clipboard()->clear();
 }
-
