@@ -112,8 +112,6 @@ void TPickerTyping::EraseTyped()
 
 bool TPickerTyping::TakeText(const QString& text)
 {
-    if (FPicker->isReadOnly())
-        return false;
     Begin();
     if (!FFormat.Typable)
         return false;

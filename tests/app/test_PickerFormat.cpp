@@ -50,6 +50,9 @@ TEST(PickerFormat, FindsTheSectionsAndTheFixedTextOfEachLocalesFormats)
         {"yyy", "not typable"},
         {"MMMMM", "not typable"},
         {"HHH", "not typable"},
+        {"mmm", "not typable"},
+        {"sss", "not typable"},
+        {"ddd", "not typable"},
         {"", "not typable"},
     };
     for (const auto& c : cases) {

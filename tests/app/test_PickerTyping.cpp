@@ -112,6 +112,8 @@ const TypingCase TypingCases[] = {
     // Dates in the order and with the separators of each locale, and with the usual separators of another.
     {"C", 0, "27 Mar 2024", "CreateDatePicker", "27 Mar 2024", Times("2024-03-27 07:13:20", Updated), ""},
     {"C", 0, "31 dec", "CreateDatePicker", "31 Dec 2023", Times("2023-12-31 07:13:20", Updated), ""},
+    {"C", 0, "5 jan", "CreateDatePicker", "5 Jan 2023", Times("2023-01-05 07:13:20", Updated), ""},
+    {"C", 0, "31 dec 0", "CreateDatePicker", "31 Dec 0", Times("2000-12-31 07:13:20", Updated), ""},
     {"en_US", 0, "3/8", "CreateDatePicker", "3/8/23", Times("2023-03-08 07:13:20", Updated), ""},
     {"en_US", 0, "3/8/24", "CreateDatePicker", "3/8/24", Times("2024-03-08 07:13:20", Updated), ""},
     {"en_US", 0, "12/31/2024", "CreateDatePicker", "12/31/24", Times("2024-12-31 07:13:20", Updated), ""},
