@@ -1,6 +1,7 @@
 #include "PickerFormat.h"
 
 #include <optional>
+#include <utility>
 
 namespace
 {

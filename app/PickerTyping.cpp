@@ -10,7 +10,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace
@@ -138,16 +137,14 @@ void TPickerTyping::Begin()
 {
     if (Continues())
         return;
-    const bool ownTextShown = FOwnsText && FEdit->text() == FLeftText;
-    if (ownTextShown)
-        Commit();
-    else
-        FTyped.clear();
     FMovedOn = false;
-    if (ownTextShown) {
+    if (FOwnsText && FEdit->text() == FLeftText) {
+        // Only the cursor moved: what was being typed is taken, and typing goes on in the section now chosen.
+        Commit();
         FSection = OwnSectionAt(FEdit->cursorPosition());
         return;
     }
+    FTyped.clear();
     FOwnsText = false;
     FFormat = ParsePickerFormat(FPicker->displayFormat());
     if (!FFormat.Typable)
@@ -283,9 +280,7 @@ void TPickerTyping::Show()
             FPicker->setTime(time);
         FPicker->setCurrentSectionIndex(FSection);
         FPicker->setSelectedSection(FPicker->sectionAt(FSection));
-        FLeftText = FEdit->text();
-        FLeftCursor = FEdit->cursorPosition();
-        FLeftAnchor = FEdit->selectionStart();
+        RememberWhatIsShown();
         return;
     }
     FOwnsText = true;
@@ -310,6 +305,11 @@ void TPickerTyping::ShowOwnText(const QString& text, int anchor, int cursor)
         FEdit->setCursorPosition(cursor);
     else
         FEdit->setSelection(anchor, cursor - anchor);
+    RememberWhatIsShown();
+}
+
+void TPickerTyping::RememberWhatIsShown()
+{
     FLeftText = FEdit->text();
     FLeftCursor = FEdit->cursorPosition();
     FLeftAnchor = FEdit->selectionStart();

@@ -61,7 +61,8 @@ private:
     int OwnSectionAt(int position) const;
     void Commit();
     void Show();
-    void ShowOwnText(const QString& text, int cursor, int anchor);
+    void ShowOwnText(const QString& text, int anchor, int cursor);
+    void RememberWhatIsShown();
     void EraseTyped();
     QString Render(QList<int>& starts, QList<int>& ends) const;
     QString SectionText(int section) const;

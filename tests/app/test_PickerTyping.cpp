@@ -305,8 +305,8 @@ TEST_F(PickerTypingTest, AClickIntoUnfinishedTypingChoosesTheSectionAndKeepsTheR
     EXPECT_EQ(Saved("clicked"), Times("2024-12-31 07:13:20", Updated));
 }
 
-// Stepping and deleting act on the value the picker holds: over unfinished typing they drop it, and step the
-// section the typing was in.
+// Stepping acts on the value the picker holds: over unfinished typing it drops the typing, and steps the section
+// the typing was in.
 TEST_F(PickerTypingTest, StepsOverUnfinishedTypingActOnTheValueHeld)
 {
     const QPointer<TSetTimestampForm> window = OpenIn("de_DE", "stepped");
