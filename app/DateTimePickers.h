@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTimeEdit>
 
+#include "PickerMenu.h"
 #include "PickerTyping.h"
 
 // A date or time picker that takes typing a section at a time (TPickerTyping) and is one stop for Tab: Tab and
@@ -16,12 +17,14 @@ public:
 
     // Ends the typing, and takes the text shown as the picker's value when it is one. False when the picker
     // shows something that is no value in its range (unfinished typing, a date that does not exist); its value
-    // is then the last one it held.
+    // is then the last one it held, and the typing is to be typed anew from its first section.
     bool HoldsWhatItShows()
     {
         FTyping.EndSection();
-        if (FTyping.ShowsUnfinished() || !this->hasAcceptableInput())
+        if (FTyping.ShowsUnfinished() || !this->hasAcceptableInput()) {
+            FTyping.TypeAnew();
             return false;
+        }
         this->interpretText();
         return true;
     }
@@ -49,15 +52,25 @@ protected:
 
     void wheelEvent(QWheelEvent* event) override
     {
-        FTyping.DropUnfinished();
+        FTyping.PrepareStep();
         TEdit::wheelEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (!FTyping.Typable()) {
+            TEdit::contextMenuEvent(event);
+            return;
+        }
+        ExecPickerMenu(this, FTyping, this->stepEnabled(), event);
+        event->accept();
     }
 
     void focusInEvent(QFocusEvent* event) override
     {
         const bool unfinished = FTyping.ShowsUnfinished();
         TEdit::focusInEvent(event);
-        FTyping.FocusChanged(unfinished);
+        FTyping.FocusCame(unfinished, event->reason());
     }
 
     void focusOutEvent(QFocusEvent* event) override
@@ -65,7 +78,7 @@ protected:
         FTyping.EndSection();
         const bool unfinished = FTyping.ShowsUnfinished();
         TEdit::focusOutEvent(event);
-        FTyping.FocusChanged(unfinished);
+        FTyping.FocusLeft(unfinished, event->reason());
     }
 
 private:

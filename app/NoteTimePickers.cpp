@@ -3,6 +3,7 @@
 #include "DateTimePickers.h"
 #include "DateTimeRecognition.h"
 #include "EdamTime.h"
+#include "Errors.h"
 #include "PickerValues.h"
 
 namespace
@@ -90,6 +91,21 @@ QAbstractSpinBox* TNoteTimePickers::UnfinishedPicker()
     if (!FTimePicker->HoldsWhatItShows())
         return FTimePicker;
     return nullptr;
+}
+
+bool TNoteTimePickers::LocalTimeExists() const
+{
+    try {
+        EdamTime();
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+QString TNoteTimePickers::Text() const
+{
+    return FDatePicker->text() + QLatin1Char(' ') + FTimePicker->text();
 }
 
 TDateTime TNoteTimePickers::PickerValue() const

@@ -28,8 +28,15 @@ public:
     // Enables the pickers as asked, as far as they show a time that can be changed.
     void SetEnabled(bool enabled);
     // Ends the typing in the pickers of a shown time; the first of them that shows what it does not hold
-    // (unfinished typing, a date that does not exist), or null when both hold what they show.
+    // (unfinished typing, a date that does not exist), ready to be typed anew, or null when both hold what they
+    // show.
     QAbstractSpinBox* UnfinishedPicker();
+    // False when the pickers show a local date-time that does not exist (one in the hour skipped when daylight
+    // saving starts), which EdamTime cannot convert.
+    bool LocalTimeExists() const;
+    // The pickers' texts, as the user sees them, date first.
+    QString Text() const;
+    TTimePicker* TimePicker() const { return FTimePicker; }
     // The service time to save: the fetched whole seconds while the pickers are unchanged, the fetched time
     // itself when it could not be shown, else the pickers' local date-time (seconds) in UTC. Raises
     // EConvertError for a local time that does not exist.

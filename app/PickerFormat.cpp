@@ -1,5 +1,6 @@
 #include "PickerFormat.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -29,6 +30,11 @@ std::optional<TPickerSection> SectionOf(QChar letter, int count)
     }
 }
 
+bool IsDateUnit(TPickerUnit unit)
+{
+    return unit == TPickerUnit::Year || unit == TPickerUnit::Month || unit == TPickerUnit::Day;
+}
+
 // Letters that stand for a part of a date or time in a display format; every other character shows as itself.
 bool IsFormatLetter(QChar c)
 {
@@ -56,7 +62,7 @@ int TPickerSection::MaxValue() const
 {
     switch (Unit) {
     case TPickerUnit::Year:
-        return Letters == 2 ? 99 : 9999;
+        return 9999;
     case TPickerUnit::Month:
         return 12;
     case TPickerUnit::Day:
@@ -105,6 +111,16 @@ TPickerFormat ParsePickerFormat(const QString& format)
     parsed.Literals.append(literal);
     parsed.Typable = !parsed.Sections.isEmpty();
     return parsed;
+}
+
+bool TPickerFormat::HasDate() const
+{
+    return std::any_of(Sections.cbegin(), Sections.cend(), [](const TPickerSection& s) { return IsDateUnit(s.Unit); });
+}
+
+bool TPickerFormat::HasTime() const
+{
+    return std::any_of(Sections.cbegin(), Sections.cend(), [](const TPickerSection& s) { return !IsDateUnit(s.Unit); });
 }
 
 bool IsPickerSeparator(const TPickerFormat& format, QChar c)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // A picker's display format as typing meets it: the sections that digits and names fill, and the fixed text
 // around them.
 
@@ -26,8 +28,9 @@ struct TPickerSection
     int Letters;
 
     bool IsName() const { return Unit == TPickerUnit::Month && Letters >= 3; }
-    // The most digits the section takes; a year of two letters takes two, one of four takes four.
-    int MaxDigits() const { return Unit == TPickerUnit::Year ? Letters : 2; }
+    // The most digits typing puts into the section: a year is typed with up to four digits also where the
+    // format shows two, so that a year written whole is taken as written.
+    int MaxDigits() const { return Unit == TPickerUnit::Year ? 4 : 2; }
     int MaxValue() const;
     // The section's text for a value: with leading zeros where the format has them; a month shown by its
     // name is not rendered here.
@@ -42,7 +45,13 @@ struct TPickerFormat
     // False when the format shows something that typing does not fill (a day's name, milliseconds, AM or PM,
     // a time zone, a 12-hour clock): such a picker is left to take its keys as it does by itself.
     bool Typable = false;
+
+    bool HasDate() const;
+    bool HasTime() const;
 };
+
+// A date-time as a picker's sections hold it: one field a unit, indexed by TPickerUnit.
+using TPickerFields = std::array<int, 6>;
 
 TPickerFormat ParsePickerFormat(const QString& format);
 

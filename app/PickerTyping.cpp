@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "PickerMonthNames.h"
+#include "PickerText.h"
+
 namespace
 {
 constexpr Qt::KeyboardModifiers CommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -45,9 +48,10 @@ int Century(int year)
     return year - year % 100;
 }
 
-bool IsDateUnit(TPickerUnit unit)
+bool IsClick(QEvent::Type type)
 {
-    return unit == TPickerUnit::Year || unit == TPickerUnit::Month || unit == TPickerUnit::Day;
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
 }
 } // namespace
 
@@ -56,15 +60,29 @@ TPickerTyping::TPickerTyping(QDateTimeEdit* picker, QLineEdit* edit) : FPicker(p
     FEdit->installEventFilter(this);
 }
 
+bool TPickerTyping::Typable() const
+{
+    return ParsePickerFormat(FPicker->displayFormat()).Typable;
+}
+
 bool TPickerTyping::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    const bool click = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-                       type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
-    if (watched != FEdit || !click || !ShowsUnfinished())
+    return watched == FEdit && IsClick(event->type()) && FilterMouse(event);
+}
+
+bool TPickerTyping::FilterMouse(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // The middle button pastes the selection, as Paste takes it, where the line edit would insert it as text.
+    if (mouse->button() == Qt::MiddleButton && Typable()) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+    if (!ShowsUnfinished() || (mouse->button() != Qt::LeftButton && event->type() != QEvent::MouseMove))
         return false;
-    if (type == QEvent::MouseButtonPress) {
-        const int position = FEdit->cursorPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int position = FEdit->cursorPositionAt(mouse->position().toPoint());
         EndSection();
         FMovedOn = false;
         MoveTo(OwnSectionAt(position));
@@ -77,25 +95,32 @@ bool TPickerTyping::TakeKey(const QKeyEvent* event)
     const QString text = event->text();
     if (!text.isEmpty() && text.front().isPrint() && !(event->modifiers() & CommandModifiers))
         return TakeText(text);
-    if (event->matches(QKeySequence::Paste))
-        return TakeText(QGuiApplication::clipboard()->text());
+    if (!Typable())
+        return false;
+    if (event->matches(QKeySequence::Paste)) {
+        Paste(QGuiApplication::clipboard()->text());
+        return true;
+    }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         EraseTyped();
         return true;
     }
     if (IsFreeEditKey(event))
         return true;
+    if (IsStepKey(event)) {
+        PrepareStep();
+        return false;
+    }
     if (!ShowsUnfinished())
         return false;
     // Within unfinished typing the arrows move from section to section, keeping what is typed.
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
         EndSection();
+        FMovedOn = false;
         const int step = event->key() == Qt::Key_Right ? 1 : -1;
         MoveTo(std::clamp(FSection + step, 0, static_cast<int>(FFormat.Sections.size()) - 1));
         return true;
     }
-    if (IsStepKey(event))
-        DropUnfinished();
     return false;
 }
 
@@ -145,15 +170,21 @@ void TPickerTyping::Begin()
         return;
     }
     FTyped.clear();
+    FHeld = {};
     FOwnsText = false;
     FFormat = ParsePickerFormat(FPicker->displayFormat());
     if (!FFormat.Typable)
         return;
-    const QDateTime value = FPicker->dateTime();
-    FFields = {value.date().year(), value.date().month(),  value.date().day(),
-               value.time().hour(), value.time().minute(), value.time().second()};
-    FBaseYear = value.date().year();
+    FFields = HeldFields();
+    FBaseYear = Field(TPickerUnit::Year);
     FSection = std::clamp(FPicker->currentSectionIndex(), 0, static_cast<int>(FFormat.Sections.size()) - 1);
+}
+
+TPickerFields TPickerTyping::HeldFields() const
+{
+    const QDateTime value = FPicker->dateTime();
+    return {value.date().year(), value.date().month(),  value.date().day(),
+            value.time().hour(), value.time().minute(), value.time().second()};
 }
 
 void TPickerTyping::TypeDigit(int digit)
@@ -169,10 +200,34 @@ void TPickerTyping::TypeDigit(int digit)
         typed = alone;
     FTyped = typed;
     const bool takesMore = typed.size() < section.MaxDigits() && typed.toInt() * 10 <= section.MaxValue();
-    if (takesMore) {
+    if (takesMore)
         Show();
+    else
+        MoveOn();
+}
+
+void TPickerTyping::TypeLetter(QChar letter)
+{
+    FMovedOn = false;
+    if (!FTyped.isEmpty() && FTyped.front().isDigit())
+        FTyped.clear();
+    const QString typed = FTyped + letter;
+    const QList<int> months = MonthsBeginningWith(FPicker->locale(), typed);
+    // Letters that begin no month's name are not taken.
+    if (months.isEmpty())
         return;
-    }
+    FTyped = typed;
+    // A name typed whole moves on once no other month's name begins with it.
+    if (months.size() == 1 && MonthNames(FPicker->locale(), months.front()).contains(typed, Qt::CaseInsensitive))
+        MoveOn();
+    else
+        Show();
+}
+
+// The section typed into is full: what it holds is taken, and typing moves to the next section, where
+// separators typed now belong to this move; at the last section it stays.
+void TPickerTyping::MoveOn()
+{
     Commit();
     if (FSection + 1 < FFormat.Sections.size()) {
         MoveTo(FSection + 1);
@@ -182,35 +237,10 @@ void TPickerTyping::TypeDigit(int digit)
     }
 }
 
-void TPickerTyping::TypeLetter(QChar letter)
-{
-    FMovedOn = false;
-    if (!FTyped.isEmpty() && FTyped.front().isDigit())
-        FTyped.clear();
-    const QString typed = FTyped + letter;
-    const QList<int> months = MonthsNamed(typed);
-    // Letters that begin no month's name are not taken.
-    if (months.isEmpty())
-        return;
-    FTyped = typed;
-    if (months.size() == 1 && IsWholeName(typed, months.front()) && FSection + 1 < FFormat.Sections.size()) {
-        Commit();
-        MoveTo(FSection + 1);
-        FMovedOn = true;
-        return;
-    }
-    Show();
-}
-
 void TPickerTyping::TypeSeparator()
 {
-    if (std::exchange(FMovedOn, false))
-        return;
-    Commit();
-    if (FSection + 1 < FFormat.Sections.size())
-        MoveTo(FSection + 1);
-    else
-        Show();
+    if (!FMovedOn)
+        MoveOn();
 }
 
 void TPickerTyping::EndSection()
@@ -239,23 +269,37 @@ void TPickerTyping::MoveTo(int section)
     Show();
 }
 
-// Takes what is typed into the section's field: a year typed with at most two digits in the century shown
-// before, the first month whose name begins with the letters typed.
+// Takes what is typed into the section's field: a year typed with one or two digits in the century shown
+// before, one with four as typed; the month that letters name. A year of three digits, and letters that begin
+// several months' names, are held as typed: they make no value.
 void TPickerTyping::Commit()
 {
     if (FTyped.isEmpty())
         return;
     const TPickerSection& section = Current();
-    int value = 0;
-    if (!FTyped.front().isDigit()) {
-        value = MonthsNamed(FTyped).value(0, Field(TPickerUnit::Month));
-    } else {
-        value = FTyped.toInt();
-        if (section.Unit == TPickerUnit::Year && FTyped.size() <= 2)
-            value += Century(FBaseYear);
-    }
-    Field(section.Unit) = value;
-    FTyped.clear();
+    const QString typed = std::exchange(FTyped, QString());
+    Held(section.Unit).clear();
+    std::optional<int> value;
+    if (!typed.front().isDigit())
+        value = MonthNamedBy(FPicker->locale(), typed);
+    else if (section.Unit != TPickerUnit::Year || typed.size() == 4)
+        value = typed.toInt();
+    else if (typed.size() <= 2)
+        value = typed.toInt() + Century(FBaseYear);
+    if (value)
+        Field(section.Unit) = *value;
+    else
+        Held(section.Unit) = typed;
+}
+
+bool TPickerTyping::IsWhole(const TPickerFormat& format, const TPickerFields& fields) const
+{
+    const auto field = [&](TPickerUnit unit) { return fields[static_cast<int>(unit)]; };
+    const QDate date(field(TPickerUnit::Year), field(TPickerUnit::Month), field(TPickerUnit::Day));
+    const QTime time(field(TPickerUnit::Hour), field(TPickerUnit::Minute), field(TPickerUnit::Second));
+    return date.isValid() && time.isValid() &&
+           (!format.HasDate() || (date >= FPicker->minimumDate() && date <= FPicker->maximumDate())) &&
+           (!format.HasTime() || (time >= FPicker->minimumTime() && time <= FPicker->maximumTime()));
 }
 
 // Shows the fields: a whole value in the picker's range becomes the picker's value, which it then shows itself
@@ -266,18 +310,14 @@ void TPickerTyping::Show()
     QList<int> starts;
     QList<int> ends;
     const QString text = Render(starts, ends);
-    const QDate date(Field(TPickerUnit::Year), Field(TPickerUnit::Month), Field(TPickerUnit::Day));
-    const QTime time(Field(TPickerUnit::Hour), Field(TPickerUnit::Minute), Field(TPickerUnit::Second),
-                     FPicker->time().msec());
-    const bool inRange = date.isValid() && time.isValid() &&
-                         (!HasDate() || (date >= FPicker->minimumDate() && date <= FPicker->maximumDate())) &&
-                         (!HasTime() || (time >= FPicker->minimumTime() && time <= FPicker->maximumTime()));
-    if (FTyped.isEmpty() && inRange) {
+    const bool held = std::any_of(FHeld.cbegin(), FHeld.cend(), [](const QString& s) { return !s.isEmpty(); });
+    if (FTyped.isEmpty() && !held && IsWhole(FFormat, FFields)) {
         FOwnsText = false;
-        if (HasDate())
-            FPicker->setDate(date);
-        if (HasTime())
-            FPicker->setTime(time);
+        if (FFormat.HasDate())
+            FPicker->setDate(QDate(Field(TPickerUnit::Year), Field(TPickerUnit::Month), Field(TPickerUnit::Day)));
+        if (FFormat.HasTime())
+            FPicker->setTime(QTime(Field(TPickerUnit::Hour), Field(TPickerUnit::Minute), Field(TPickerUnit::Second),
+                                   FPicker->time().msec()));
         FPicker->setCurrentSectionIndex(FSection);
         FPicker->setSelectedSection(FPicker->sectionAt(FSection));
         RememberWhatIsShown();
@@ -320,31 +360,101 @@ bool TPickerTyping::ShowsUnfinished() const
     return FOwnsText && FEdit->text() == FLeftText;
 }
 
-void TPickerTyping::FocusChanged(bool keep)
+void TPickerTyping::FocusLeft(bool unfinished, Qt::FocusReason reason)
 {
     FMovedOn = false;
     FTyped.clear();
-    if (keep && FOwnsText) {
-        ShowOwnText(FLeftText, FOwnStarts[FSection], FOwnEnds[FSection]);
+    if (!unfinished || !FOwnsText) {
+        FOwnsText = false;
+        FLeftCursor = -1;
         return;
     }
-    FOwnsText = false;
-    FLeftCursor = -1;
+    const bool looksFocused = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    const int end = FOwnEnds[FSection];
+    ShowOwnText(FLeftText, looksFocused ? FOwnStarts[FSection] : end, end);
 }
 
-void TPickerTyping::DropUnfinished()
+void TPickerTyping::FocusCame(bool unfinished, Qt::FocusReason reason)
+{
+    FMovedOn = false;
+    FTyped.clear();
+    if (!unfinished || !FOwnsText) {
+        FOwnsText = false;
+        FLeftCursor = -1;
+        return;
+    }
+    if (reason != Qt::PopupFocusReason)
+        FSection = 0;
+    ShowOwnText(FLeftText, FOwnStarts[FSection], FOwnEnds[FSection]);
+}
+
+void TPickerTyping::TypeAnew()
 {
     if (!ShowsUnfinished())
         return;
+    FTyped.clear();
+    FMovedOn = false;
+    FSection = 0;
+    ShowOwnText(FLeftText, FOwnStarts[FSection], FOwnEnds[FSection]);
+}
+
+void TPickerTyping::PrepareStep()
+{
+    if (!ShowsUnfinished())
+        return;
+    EndSection();
+    if (ShowsUnfinished())
+        DropUnfinished();
+}
+
+// The picker shows its value again in place of unfinished typing.
+void TPickerTyping::DropUnfinished()
+{
     FOwnsText = false;
     FTyped.clear();
+    FHeld = {};
     FLeftCursor = -1;
-    if (HasDate())
+    if (FFormat.HasDate())
         FPicker->setDate(FPicker->date());
     else
         FPicker->setTime(FPicker->time());
-    // The key that dropped the typing acts on the section it was in.
+    // What acts next acts on the section the typing was in.
     FPicker->setCurrentSectionIndex(FSection);
+}
+
+std::optional<TPickerFields> TPickerTyping::PastedFields(const TPickerFormat& format, const QString& text) const
+{
+    const TPickerFields held = HeldFields();
+    const std::optional<TPickerFields> fields =
+        ReadPickerText(format, FPicker->locale(), text, held, held[static_cast<int>(TPickerUnit::Year)]);
+    if (!fields || !IsWhole(format, *fields))
+        return std::nullopt;
+    return fields;
+}
+
+bool TPickerTyping::CanPaste(const QString& text) const
+{
+    return PastedFields(ParsePickerFormat(FPicker->displayFormat()), text).has_value();
+}
+
+bool TPickerTyping::Paste(const QString& text)
+{
+    const TPickerFormat format = ParsePickerFormat(FPicker->displayFormat());
+    if (!format.Typable)
+        return false;
+    const std::optional<TPickerFields> fields = PastedFields(format, text);
+    if (!fields)
+        return true;
+    if (!ShowsUnfinished())
+        FSection = std::clamp(FPicker->currentSectionIndex(), 0, static_cast<int>(format.Sections.size()) - 1);
+    FFormat = format;
+    FFields = *fields;
+    FBaseYear = Field(TPickerUnit::Year);
+    FHeld = {};
+    FTyped.clear();
+    FMovedOn = false;
+    Show();
+    return true;
 }
 
 QString TPickerTyping::Render(QList<int>& starts, QList<int>& ends) const
@@ -362,42 +472,11 @@ QString TPickerTyping::Render(QList<int>& starts, QList<int>& ends) const
 QString TPickerTyping::SectionText(int section) const
 {
     const TPickerSection& s = FFormat.Sections[section];
+    const QString& held = FHeld[static_cast<int>(s.Unit)];
+    if (!held.isEmpty())
+        return held;
     const int value = Field(s.Unit);
     if (s.IsName() && value >= 1 && value <= 12)
         return FPicker->locale().monthName(value, s.Letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
     return s.Digits(s.Unit == TPickerUnit::Year && s.Letters == 2 ? value % 100 : value);
-}
-
-QList<int> TPickerTyping::MonthsNamed(const QString& prefix) const
-{
-    const QLocale locale = FPicker->locale();
-    QList<int> months;
-    for (int month = 1; month <= 12; ++month) {
-        for (const QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat}) {
-            if (locale.monthName(month, form).startsWith(prefix, Qt::CaseInsensitive) ||
-                locale.standaloneMonthName(month, form).startsWith(prefix, Qt::CaseInsensitive)) {
-                months.append(month);
-                break;
-            }
-        }
-    }
-    return months;
-}
-
-bool TPickerTyping::IsWholeName(const QString& typed, int month) const
-{
-    const QLocale::FormatType form = Current().Letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
-    return FPicker->locale().monthName(month, form).compare(typed, Qt::CaseInsensitive) == 0;
-}
-
-bool TPickerTyping::HasDate() const
-{
-    return std::any_of(FFormat.Sections.cbegin(), FFormat.Sections.cend(),
-                       [](const TPickerSection& s) { return IsDateUnit(s.Unit); });
-}
-
-bool TPickerTyping::HasTime() const
-{
-    return std::any_of(FFormat.Sections.cbegin(), FFormat.Sections.cend(),
-                       [](const TPickerSection& s) { return !IsDateUnit(s.Unit); });
 }

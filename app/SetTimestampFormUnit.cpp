@@ -228,7 +228,8 @@ void TSetTimestampForm::SendNote()
     store->updateNote(returned, FEvernoteFinder->IFToken().toStdString(), *FNote);
 }
 
-// Names the first picker to be saved that shows no value it holds, and puts the focus there; false then.
+// Names the first picker to be saved that shows no value it holds, or a local time that does not exist, and puts
+// the focus there; false then.
 bool TSetTimestampForm::PickersHoldWhatTheyShow()
 {
     const struct
@@ -241,17 +242,28 @@ bool TSetTimestampForm::PickersHoldWhatTheyShow()
         {*FUpdated, ui->UpdateDateTimeLabel, !ui->UpdatedNullCheckBox->isChecked()},
     };
     for (const auto& pair : pairs) {
-        QAbstractSpinBox* picker = pair.Saved ? pair.Pickers.UnfinishedPicker() : nullptr;
-        if (!picker)
+        if (!pair.Saved)
             continue;
-        const QString what = qobject_cast<QDateEdit*>(picker) ? QStringLiteral("date") : QStringLiteral("time");
-        MessageDlgCenter(QStringLiteral("%1: \"%2\" is not a valid %3.")
-                             .arg(SpokenCaption(pair.Label->text()), picker->text(), what),
-                         TMsgDlgType::mtWarning, mbOK, picker);
-        picker->setFocus(Qt::OtherFocusReason);
-        return false;
+        const QString name = SpokenCaption(pair.Label->text());
+        if (QAbstractSpinBox* picker = pair.Pickers.UnfinishedPicker()) {
+            const QString what = qobject_cast<QDateEdit*>(picker) ? QStringLiteral("date") : QStringLiteral("time");
+            RefuseSave(QStringLiteral("%1: \"%2\" is not a valid %3.").arg(name, picker->text(), what), picker);
+            return false;
+        }
+        if (!pair.Pickers.LocalTimeExists()) {
+            RefuseSave(
+                QStringLiteral("%1: \"%2\" does not exist in the local time zone.").arg(name, pair.Pickers.Text()),
+                pair.Pickers.TimePicker());
+            return false;
+        }
     }
     return true;
+}
+
+void TSetTimestampForm::RefuseSave(const QString& why, QAbstractSpinBox* picker)
+{
+    MessageDlgCenter(why, TMsgDlgType::mtWarning, mbOK, picker);
+    picker->setFocus(Qt::OtherFocusReason);
 }
 
 void TSetTimestampForm::SaveButtonClick()

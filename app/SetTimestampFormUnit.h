@@ -11,6 +11,7 @@
 #include "NoteTimePickers.h"
 
 class TEvernoteFinder;
+class QAbstractSpinBox;
 class QTreeWidget;
 
 namespace Ui
@@ -63,6 +64,8 @@ private:
     // The fixed message of a failed load, with the reason below it when the user can mend the cause.
     void FailLoad(const QString& reason);
     bool PickersHoldWhatTheyShow();
+    // A warning box centred on the picker that keeps Save from going ahead, then the focus on that picker.
+    void RefuseSave(const QString& why, QAbstractSpinBox* picker);
     void SendNote();
 
     std::unique_ptr<Ui::SetTimestampForm> ui;

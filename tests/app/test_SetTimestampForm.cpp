@@ -1,3 +1,5 @@
+#include <QApplication>
+
 #include "ApplicationObject.h"
 #include "EnTimestampConst.h"
 #include "FakeCompleteNote.h"
@@ -5,6 +7,7 @@
 #include "PickerValues.h"
 #include "TimestampWindowTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -237,23 +240,32 @@ TEST_F(SetTimestampForm, SaveWithCreatedEqualsUpdatedWritesTheCreatedTimeTwice)
     EXPECT_EQ(sent->updated, 1618560672000LL);
 }
 
-TEST_F(SetTimestampForm, NonexistentLocalTimeIsAnErrorAndNothingIsSent)
+// A local time that does not exist is refused like a date that does not exist: the box names the pair, and the
+// focus goes to its time picker.
+TEST_F(SetTimestampForm, NonexistentLocalTimeIsRefusedAndNothingIsSent)
 {
     TSetTimestampForm* window = Open(QStringLiteral("simple-note"));
     ASSERT_NE(window, nullptr);
     const TFormControls controls(window);
     const TFormControls* ui = &controls;
     // Berlin skips 02:00 to 03:00 on 2021-03-28.
-    SetPickerDate(ui->CreateDatePicker, EncodeDate(2021, 3, 28));
-    SetPickerTime(ui->CreateTimePicker, EncodeTime(2, 30, 0, 0));
+    SetPickerDate(ui->UpdateDatePicker, EncodeDate(2021, 3, 28));
+    SetPickerTime(ui->UpdateTimePicker, EncodeTime(2, 30, 0, 0));
     ui->SaveButton->click();
     ProcessDeletes();
     ASSERT_EQ(FMessages.size(), 1u);
-    EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtError);
-    EXPECT_FALSE(FMessages[0].Msg.isEmpty());
+    EXPECT_EQ(FMessages[0].DlgType, TMsgDlgType::mtWarning);
+    EXPECT_EQ(FMessages[0].Msg.toStdString(), "Update date time: \"" + ui->UpdateDatePicker->text().toStdString() +
+                                                  " 02:30:00\" does not exist in the local time zone.");
+    EXPECT_EQ(QApplication::focusWidget(), ui->UpdateTimePicker);
     EXPECT_FALSE(FService.LastUpdatedNote().has_value());
     EXPECT_EQ(FindOpenTimestampWindow(FFinder.get(), QStringLiteral("simple-note")), window);
     EXPECT_TRUE(ui->SaveButton->isEnabled());
+
+    // With "Created = Updated" checked the updated pickers are not saved, and refuse nothing.
+    ui->UpdatedNullCheckBox->setChecked(true);
+    ui->SaveButton->click();
+    EXPECT_TRUE(FService.LastUpdatedNote().has_value());
 }
 
 TEST_F(SetTimestampForm, LocalTimeThatOccursTwiceSavesAsStandardTime)
