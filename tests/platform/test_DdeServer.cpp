@@ -483,6 +483,27 @@ TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
     ::close(behind);
 }
 
+// Below its limit the serving thread waits for a connection, a request or the end of a connection's time, with no
+// client as with idle ones: one that polled without waiting there would take a processor for as long as the tool
+// runs. The connections' time is far longer than the test, so that none of them ends while it is measured.
+TEST(DdeServer, RestsWithoutUsingTheProcessorBelowItsLimit)
+{
+    for (const int clients : {0, 1, TDdeServer::MaxConnections - 1}) {
+        SCOPED_TRACE(testing::Message() << clients << " idle clients");
+        TDdeServer server(QStringLiteral("tempril"), QStringLiteral("Resting"), nullptr, std::chrono::hours(1));
+        const pid_t serving = ListenAndFindServingThread(server);
+        ASSERT_NE(serving, 0);
+        const int before = OpenSockets();
+        std::vector<int> idle;
+        for (int i = 0; i < clients; ++i)
+            idle.push_back(ConnectRaw(server.SocketPath()));
+        EXPECT_TRUE(WaitUntil([&] { return OpenSockets() == before + 2 * clients; })) << "the server took them";
+        EXPECT_LT(BusyShare(serving), SpinningShare);
+        for (const int fd : idle)
+            ::close(fd);
+    }
+}
+
 // More clients at once than the listening queue and the served connections hold, while the server's own thread
 // takes no event until every client has its answer: those that find the queue full try again, each is
 // acknowledged, and every request comes out afterwards.
