@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeadSocket.h"
 #include "FullQueue.h"
 #include "TestHelpers.h"
 
@@ -701,4 +702,25 @@ TEST(DdeClient, GivesUpOnAQueueThatStaysFullAndSaysTheServerWasBusy)
 
     EXPECT_FALSE(client.Connect(QStringLiteral("Nobody"), 300));
     EXPECT_FALSE(client.ServerBusy()) << "no server at all is not a busy one";
+}
+
+// No server at all, whether no socket is there or only one that a dead server left behind, is no busy one: the
+// client gives up at once instead of asking again for the wait that a full queue is given.
+TEST(DdeClient, GivesUpAtOnceWhenNoServerListens)
+{
+    constexpr int busyWaitMs = 2 * TDdeClient::DefaultBusyWaitMs;
+    for (const bool leftBehind : {false, true}) {
+        SCOPED_TRACE(leftBehind ? "a socket nobody listens on" : "no socket");
+        std::optional<TDeadSocket> dead;
+        if (leftBehind) {
+            dead.emplace(DdeSocket::ServerPath(QStringLiteral("tempril"), QStringLiteral("Gone")));
+            ASSERT_TRUE(dead->Made());
+        }
+        TDdeClient client;
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(client.Connect(QStringLiteral("Gone"), busyWaitMs));
+        EXPECT_LT(waited.elapsed(), busyWaitMs / 4);
+        EXPECT_FALSE(client.ServerBusy());
+    }
 }
