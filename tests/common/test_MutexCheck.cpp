@@ -1,18 +1,22 @@
+#include "DdeClient.h"
 #include "DdeServerConversation.h"
 #include "DdeSocket.h"
 #include "Ostrel64.CommonClass.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "DeadSocket.h"
 #include "SilentServer.h"
 #include "TestHelpers.h"
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -125,6 +129,29 @@ TEST_F(MutexCheckTest, WithoutAServerStartsTheExecutableOnceAndAsksOnceMore)
     EXPECT_EQ(FStarts, 2);
     ASSERT_TRUE(WaitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received.at(0), QStringList{QStringLiteral("arrives")});
+}
+
+// A second instance that finds no server, whether no socket is there or only one that a dead instance left behind,
+// asks before and after starting the executable without waiting either time for a full queue to drain: nobody is
+// there to take its parameters.
+TEST_F(MutexCheckTest, WithoutAServerNeitherAttemptWaitsForABusyOne)
+{
+    for (const bool leftBehind : {false, true}) {
+        SCOPED_TRACE(leftBehind ? "a socket nobody listens on" : "no socket");
+        std::optional<TDeadSocket> dead;
+        if (leftBehind) {
+            dead.emplace(DdeSocket::ServerPath(QStringLiteral("tempril"), QStringLiteral("Tempril")));
+            ASSERT_TRUE(dead->Made());
+        }
+        FStarts = 0;
+        TMutexCheck check;
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(check.PostStringDDE(QString(), QStringLiteral("Tempril"), QStringLiteral("lost")));
+        EXPECT_LT(waited.elapsed(), TDdeClient::DefaultBusyWaitMs / 4);
+        EXPECT_EQ(FStarts, 1);
+        EXPECT_EQ(check.PostError(), QString());
+    }
 }
 
 TEST_F(MutexCheckTest, ARequestTooLargeForTheServerIsNotSent)

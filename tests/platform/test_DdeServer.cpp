@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeadSocket.h"
 #include "FullQueue.h"
 #include "TestHelpers.h"
 
@@ -483,6 +484,27 @@ TEST_F(DdeServerTest, ServesAtMostMaxConnectionsAtOnce)
     ::close(behind);
 }
 
+// Below its limit the serving thread waits for a connection, a request or the end of a connection's time, with no
+// client as with idle ones: one that polled without waiting there would take a processor for as long as the tool
+// runs. The connections' time is far longer than the test, so that none of them ends while it is measured.
+TEST(DdeServer, RestsWithoutUsingTheProcessorBelowItsLimit)
+{
+    for (const int clients : {0, 1, TDdeServer::MaxConnections - 1}) {
+        SCOPED_TRACE(testing::Message() << clients << " idle clients");
+        TDdeServer server(QStringLiteral("tempril"), QStringLiteral("Resting"), nullptr, std::chrono::hours(1));
+        const pid_t serving = ListenAndFindServingThread(server);
+        ASSERT_NE(serving, 0);
+        const int before = OpenSockets();
+        std::vector<int> idle;
+        for (int i = 0; i < clients; ++i)
+            idle.push_back(ConnectRaw(server.SocketPath()));
+        EXPECT_TRUE(WaitUntil([&] { return OpenSockets() == before + 2 * clients; })) << "the server took them";
+        EXPECT_LT(BusyShare(serving), SpinningShare);
+        for (const int fd : idle)
+            ::close(fd);
+    }
+}
+
 // More clients at once than the listening queue and the served connections hold, while the server's own thread
 // takes no event until every client has its answer: those that find the queue full try again, each is
 // acknowledged, and every request comes out afterwards.
@@ -680,4 +702,25 @@ TEST(DdeClient, GivesUpOnAQueueThatStaysFullAndSaysTheServerWasBusy)
 
     EXPECT_FALSE(client.Connect(QStringLiteral("Nobody"), 300));
     EXPECT_FALSE(client.ServerBusy()) << "no server at all is not a busy one";
+}
+
+// No server at all, whether no socket is there or only one that a dead server left behind, is no busy one: the
+// client gives up at once instead of asking again for the wait that a full queue is given.
+TEST(DdeClient, GivesUpAtOnceWhenNoServerListens)
+{
+    constexpr int busyWaitMs = 2 * TDdeClient::DefaultBusyWaitMs;
+    for (const bool leftBehind : {false, true}) {
+        SCOPED_TRACE(leftBehind ? "a socket nobody listens on" : "no socket");
+        std::optional<TDeadSocket> dead;
+        if (leftBehind) {
+            dead.emplace(DdeSocket::ServerPath(QStringLiteral("tempril"), QStringLiteral("Gone")));
+            ASSERT_TRUE(dead->Made());
+        }
+        TDdeClient client;
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(client.Connect(QStringLiteral("Gone"), busyWaitMs));
+        EXPECT_LT(waited.elapsed(), busyWaitMs / 4);
+        EXPECT_FALSE(client.ServerBusy());
+    }
 }
