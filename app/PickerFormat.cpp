@@ -123,13 +123,39 @@ bool TPickerFormat::HasTime() const
     return std::any_of(Sections.cbegin(), Sections.cend(), [](const TPickerSection& s) { return !IsDateUnit(s.Unit); });
 }
 
-bool IsPickerSeparator(const TPickerFormat& format, QChar c)
+bool IsPickerSeparator(const TPickerFormat& format, char32_t c)
 {
-    if (QStringLiteral(":/.- ").contains(c))
+    const QString character = QString::fromUcs4(&c, 1);
+    if (QStringLiteral(":/.- ").contains(character))
         return true;
     for (const QString& literal : format.Literals) {
-        if (literal.contains(c))
+        if (literal.contains(character))
             return true;
     }
     return false;
+}
+
+QString AsciiDigits(const QString& text)
+{
+    QString ascii;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isDigit(c))
+            ascii += QChar(u'0' + QChar::digitValue(c));
+        else
+            ascii += QString::fromUcs4(&c, 1);
+    }
+    return ascii;
+}
+
+QString LocaleDigits(const QString& ascii, const QLocale& locale)
+{
+    const QList<uint> zero = locale.zeroDigit().toUcs4();
+    if (zero.size() != 1 || zero.front() == u'0')
+        return ascii;
+    QString text;
+    for (const QChar c : ascii) {
+        const char32_t digit = c.isDigit() && c.unicode() < 0x80 ? zero.front() + (c.unicode() - u'0') : c.unicode();
+        text += QString::fromUcs4(&digit, 1);
+    }
+    return text;
 }

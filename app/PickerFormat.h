@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -57,4 +58,9 @@ TPickerFormat ParsePickerFormat(const QString& format);
 
 // Whether a typed character ends a section: one of the format's own fixed characters, or one of the usual
 // separators of dates and times.
-bool IsPickerSeparator(const TPickerFormat& format, QChar c);
+bool IsPickerSeparator(const TPickerFormat& format, char32_t c);
+
+// The text with each digit of any script written as the ASCII digit of its value.
+QString AsciiDigits(const QString& text);
+// ASCII digits written with the locale's own digits, as the locale writes numbers.
+QString LocaleDigits(const QString& ascii, const QLocale& locale);

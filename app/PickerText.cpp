@@ -68,7 +68,7 @@ std::optional<TPickerFields> ReadPickerText(const TPickerFormat& format, const Q
 {
     if (!format.Typable)
         return std::nullopt;
-    const QString whole = text.trimmed();
+    const QString whole = AsciiDigits(text).trimmed();
     if (format.HasDate() && !format.HasTime()) {
         if (const std::optional<TPickerFields> iso = ReadIsoDate(whole, base))
             return iso;

@@ -93,7 +93,9 @@ bool TPickerTyping::FilterMouse(QEvent* event)
 bool TPickerTyping::TakeKey(const QKeyEvent* event)
 {
     const QString text = event->text();
-    if (!text.isEmpty() && text.front().isPrint() && !(event->modifiers() & CommandModifiers))
+    // Typed text, also a character of another plane or an invisible mark of writing direction, which the
+    // format may hold between its sections; control characters come with keys such as Tab and Backspace.
+    if (!text.isEmpty() && text.front().category() != QChar::Other_Control && !(event->modifiers() & CommandModifiers))
         return TakeText(text);
     if (!Typable())
         return false;
@@ -139,11 +141,11 @@ bool TPickerTyping::TakeText(const QString& text)
     Begin();
     if (!FFormat.Typable)
         return false;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            TypeDigit(c.digitValue());
-        else if (c.isLetter() && Current().IsName())
-            TypeLetter(c);
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isDigit(c))
+            TypeDigit(QChar::digitValue(c));
+        else if (QChar::isLetter(c) && Current().IsName())
+            TypeLetter(QString::fromUcs4(&c, 1));
         else if (IsPickerSeparator(FFormat, c))
             TypeSeparator();
     }
@@ -206,7 +208,7 @@ void TPickerTyping::TypeDigit(int digit)
         MoveOn();
 }
 
-void TPickerTyping::TypeLetter(QChar letter)
+void TPickerTyping::TypeLetter(const QString& letter)
 {
     FMovedOn = false;
     if (!FTyped.isEmpty() && FTyped.front().isDigit())
@@ -463,7 +465,7 @@ QString TPickerTyping::Render(QList<int>& starts, QList<int>& ends) const
     for (int i = 0; i < FFormat.Sections.size(); ++i) {
         text += FFormat.Literals[i];
         starts.append(static_cast<int>(text.size()));
-        text += i == FSection && !FTyped.isEmpty() ? FTyped : SectionText(i);
+        text += i == FSection && !FTyped.isEmpty() ? LocaleDigits(FTyped, FPicker->locale()) : SectionText(i);
         ends.append(static_cast<int>(text.size()));
     }
     return text + FFormat.Literals.last();
@@ -472,11 +474,12 @@ QString TPickerTyping::Render(QList<int>& starts, QList<int>& ends) const
 QString TPickerTyping::SectionText(int section) const
 {
     const TPickerSection& s = FFormat.Sections[section];
+    const QLocale locale = FPicker->locale();
     const QString& held = FHeld[static_cast<int>(s.Unit)];
     if (!held.isEmpty())
-        return held;
+        return LocaleDigits(held, locale);
     const int value = Field(s.Unit);
     if (s.IsName() && value >= 1 && value <= 12)
-        return FPicker->locale().monthName(value, s.Letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-    return s.Digits(s.Unit == TPickerUnit::Year && s.Letters == 2 ? value % 100 : value);
+        return locale.monthName(value, s.Letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+    return LocaleDigits(s.Digits(s.Unit == TPickerUnit::Year && s.Letters == 2 ? value % 100 : value), locale);
 }

@@ -74,7 +74,7 @@ private:
     void Begin();
     bool Continues() const;
     void TypeDigit(int digit);
-    void TypeLetter(QChar letter);
+    void TypeLetter(const QString& letter);
     void TypeSeparator();
     void EraseTyped();
     void MoveTo(int section);

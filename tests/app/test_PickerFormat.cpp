@@ -65,7 +65,7 @@ TEST(PickerFormat, TheFormatsFixedTextAndTheUsualSeparatorsEndASection)
 {
     const TPickerFormat format = ParsePickerFormat(QString::fromUtf8("yyyy'年'M'月'd'日'"));
     for (const char16_t c : std::u16string(u":/.- 年月日"))
-        EXPECT_TRUE(IsPickerSeparator(format, QChar(c))) << static_cast<int>(c);
+        EXPECT_TRUE(IsPickerSeparator(format, c)) << static_cast<int>(c);
     for (const char16_t c : std::u16string(u"0a,_時"))
-        EXPECT_FALSE(IsPickerSeparator(format, QChar(c))) << static_cast<int>(c);
+        EXPECT_FALSE(IsPickerSeparator(format, c)) << static_cast<int>(c);
 }

@@ -351,11 +351,28 @@ QString NotAtFirstSection(QAbstractSpinBox* picker)
     return {};
 }
 
+// A date that does not exist, November 31st, as the locale writes it: the text of November 30th with its day
+// written 31.
+QString RefusedText(const QLocale& locale, const QString& format)
+{
+    return locale.toString(QDate(2023, 11, 30), format).replace(locale.toString(30), locale.toString(31));
+}
+
+// How a case is typed: as shown, with the year in four digits, or as shown after a date that does not exist was
+// typed and refused, as Save refuses it.
+enum class TTyping
+{
+    AsShown,
+    FourDigitYear,
+    AfterARefusal,
+};
+
 // Types the text into a date picker of the locale's format that holds the value held, ends the typing by Tab,
 // and adds a failure when the picker holds anything but the target then.
-void TypeDate(TLocaleWindow& window, const QList<QLocale>& locales, const TDateCase& c, bool fourDigits,
+void TypeDate(TLocaleWindow& window, const QList<QLocale>& locales, const TDateCase& c, TTyping typing,
               TFailures& failures)
 {
+    const bool fourDigits = typing == TTyping::FourDigitYear;
     const QDate held = fourDigits ? c.HeldForFourDigits : c.Held;
     const std::unique_ptr<TDatePicker> picker = window.Picker<TDatePicker>();
     picker->setDateRange(FirstDate, LastDate);
@@ -376,6 +393,15 @@ void TypeDate(TLocaleWindow& window, const QList<QLocale>& locales, const TDateC
         failures.Add({std::string("not ready to type, ") + c.What, Names(locales), format, typed, picker->text(),
                       notReady, held.toString(Qt::ISODate)});
         return;
+    }
+    if (typing == TTyping::AfterARefusal) {
+        const QString refused = RefusedText(picker->locale(), format);
+        Type(refused);
+        if (picker->HoldsWhatItShows()) {
+            failures.Add({std::string("not refused, ") + c.What, Names(locales), format, refused, picker->text(),
+                          picker->date().toString(Qt::ISODate), QStringLiteral("a refusal")});
+            return;
+        }
     }
     Type(typed);
     const QString shown = picker->text();
@@ -404,7 +430,7 @@ TEST(PickerLocales, EveryLocalesDateTypedAsShownIsTheDateHeld)
             continue;
         }
         for (const TDateCase& c : DateCases)
-            TypeDate(window, locales, c, false, failures);
+            TypeDate(window, locales, c, TTyping::AsShown, failures);
     }
     // Such pickers take their keys as Qt's own do; they are named here, so that none is passed over unseen.
     const QString listed = untypable.isEmpty() ? QStringLiteral("none") : untypable.join(QStringLiteral("; "));
@@ -425,7 +451,24 @@ TEST(PickerLocales, AYearTypedInFourDigitsWhereTwoAreShownIsTakenWhole)
         TLocaleWindow window;
         ASSERT_TRUE(window.Active()) << locales.front().name().toStdString();
         for (const TDateCase& c : DateCases)
-            TypeDate(window, locales, c, true, failures);
+            TypeDate(window, locales, c, TTyping::FourDigitYear, failures);
+    }
+    EXPECT_TRUE(failures.Empty()) << failures.Report();
+}
+
+// After a refusal the typing stays on show; a date typed then from its beginning replaces it whole.
+TEST(PickerLocales, ADateTypedAfterARefusalReplacesTheRefusedOne)
+{
+    const TFontScriptMessagesDropped fonts;
+    TFailures failures;
+    for (const QList<QLocale>& locales : LocalesBy(DateKey)) {
+        if (!ParsePickerFormat(locales.front().dateFormat(QLocale::ShortFormat)).Typable)
+            continue;
+        const TDefaultLocale scoped(locales.front());
+        TLocaleWindow window;
+        ASSERT_TRUE(window.Active()) << locales.front().name().toStdString();
+        for (const TDateCase& c : DateCases)
+            TypeDate(window, locales, c, TTyping::AfterARefusal, failures);
     }
     EXPECT_TRUE(failures.Empty()) << failures.Report();
 }
