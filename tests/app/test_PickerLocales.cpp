@@ -405,6 +405,11 @@ void TypeDate(TLocaleWindow& window, const QList<QLocale>& locales, const TDateC
     }
     Type(typed);
     const QString shown = picker->text();
+    // While the last section is being typed, the picker shows the typing as the locale writes it.
+    if (typing == TTyping::AsShown && shown != typed) {
+        failures.Add({std::string("shown otherwise, ") + c.What, Names(locales), format, typed, shown,
+                      picker->date().toString(Qt::ISODate), c.Target.toString(Qt::ISODate)});
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     if (picker->date() != c.Target) {
         failures.Add({c.What, Names(locales), format, typed, shown, picker->date().toString(Qt::ISODate),
