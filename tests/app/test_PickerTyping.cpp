@@ -563,3 +563,51 @@ TEST_F(PickerTypingTest, StepsOverUnfinishedTypingActOnTheValueHeld)
     QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_EQ(Saved("stepped"), Times("2024-11-15 07:13:20", Updated));
 }
+
+namespace
+{
+// How many pixels of the picker, as it is drawn now, have the colour that marks selected text.
+int HighlightedPixels(QAbstractSpinBox* picker)
+{
+    const QImage image = picker->grab().toImage();
+    const QRgb highlight = picker->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == highlight ? 1 : 0;
+    }
+    return count;
+}
+} // namespace
+
+// Only the control with the focus looks focused: a picker left with unfinished typing, by Tab or by a click, shows
+// its typing with nothing selected; back in it, the first section is selected, ready to be typed anew.
+TEST_F(PickerTypingTest, APickerLeftWithUnfinishedTypingShowsNoSelection)
+{
+    const char* const leaves[] = {"{Tab}", "{Click:CreateTimePicker}"};
+    int number = 0;
+    for (const char* leave : leaves) {
+        SCOPED_TRACE(leave);
+        const std::string guid = "left-" + std::to_string(++number);
+        const QPointer<TSetTimestampForm> window = OpenIn("de_DE", guid);
+        ASSERT_TRUE(window);
+        QAbstractSpinBox* picker = TFormControls(window).CreateDatePicker;
+        auto* edit = picker->findChild<QLineEdit*>();
+        Type("31.11.");
+        ASSERT_EQ(edit->selectedText().toStdString(), "23");
+        EXPECT_GT(HighlightedPixels(picker), 0) << "a selection is not seen";
+
+        Type(leave);
+        EXPECT_NE(QApplication::focusWidget(), picker);
+        EXPECT_EQ(picker->text().toStdString(), "31.11.23");
+        EXPECT_FALSE(edit->hasSelectedText());
+        EXPECT_EQ(HighlightedPixels(picker), 0);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        EXPECT_EQ(edit->selectedText().toStdString(), "31");
+        Type("30.11.23{Enter}");
+        ProcessDeletes();
+        EXPECT_EQ(Saved(guid), Times("2023-11-30 07:13:20", Updated));
+    }
+}
