@@ -52,10 +52,13 @@ void ExecPickerMenu(QDateTimeEdit* picker, TPickerTyping& typing, QAbstractSpinB
     menu.addSeparator();
     QAction* selectAll = menu.addAction(QCoreApplication::translate("QAbstractSpinBox", "&Select All"));
     menu.addSeparator();
+    // Over unfinished typing the picker's own answer is for a section other than the one shown selected: a step
+    // is offered then, and acts as far as the value held allows, as the arrow keys do.
+    const bool unfinished = typing.ShowsUnfinished();
     QAction* up = menu.addAction(QCoreApplication::translate("QAbstractSpinBox", "&Step up"));
-    up->setEnabled(stepEnabled & QAbstractSpinBox::StepUpEnabled);
+    up->setEnabled(unfinished || (stepEnabled & QAbstractSpinBox::StepUpEnabled));
     QAction* down = menu.addAction(QCoreApplication::translate("QAbstractSpinBox", "Step &down"));
-    down->setEnabled(stepEnabled & QAbstractSpinBox::StepDownEnabled);
+    down->setEnabled(unfinished || (stepEnabled & QAbstractSpinBox::StepDownEnabled));
 
     const QPointer<QDateTimeEdit> alive = picker;
     const QAction* chosen = menu.exec(MenuPosition(picker, event));

@@ -313,6 +313,10 @@ const TypingCase TypingCases[] = {
     // opens it, on the day, chooses no section), and its Cut and Delete change nothing.
     {"de_DE", 0, "31.11.23{Menu:Step up}", "CreateDatePicker", "15.11.24", Times("2024-11-15 07:13:20", Updated), ""},
     {"de_DE", 0, "31.11.23{Menu:Step down}", "CreateDatePicker", "15.11.22", Times("2022-11-15 07:13:20", Updated), ""},
+    // The step is offered for the section shown selected, where the picker's own section, the day of the 30th of
+    // November, could not be stepped up.
+    {"de_DE", 0, "{Paste:2023-11-30}31.11.23{Menu:Step up}", "CreateDatePicker", "30.11.24",
+     Times("2024-11-30 07:13:20", Updated), ""},
     {"C", 1, "1{Menu:Step up}", "CreateTimePicker", "02:13:20", Times("2023-11-15 02:13:20", Updated), ""},
     {"de_DE", 0, "15{Menu:Step up}", "CreateDatePicker", "15.12.23", Times("2023-12-15 07:13:20", Updated), ""},
     {"de_DE", 0, "31.11.23{Menu:Delete}{Menu:Cut}{Menu:Undo}", "CreateDatePicker", "31.11.23", "nothing saved",
