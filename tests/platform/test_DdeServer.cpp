@@ -492,6 +492,9 @@ TEST(DdeServer, RestsWithoutUsingTheProcessorBelowItsLimit)
     for (const int clients : {0, 1, TDdeServer::MaxConnections - 1}) {
         SCOPED_TRACE(testing::Message() << clients << " idle clients");
         TDdeServer server(QStringLiteral("tempril"), QStringLiteral("Resting"), nullptr, std::chrono::hours(1));
+        // The first thread a process starts may bring a sanitizer's own thread with it: the serving thread is told
+        // apart on a second start.
+        ASSERT_TRUE(server.Listen()) << server.ErrorString().toStdString();
         const pid_t serving = ListenAndFindServingThread(server);
         ASSERT_NE(serving, 0);
         const int before = OpenSockets();
