@@ -69,3 +69,16 @@ TEST(PickerFormat, TheFormatsFixedTextAndTheUsualSeparatorsEndASection)
     for (const char16_t c : std::u16string(u"0a,_時"))
         EXPECT_FALSE(IsPickerSeparator(format, c)) << static_cast<int>(c);
 }
+
+// Typing reads digits of any script by their value, and shows what it holds in the locale's own digits; nothing but
+// digits changes either way.
+TEST(PickerFormat, DigitsAreReadInAnyScriptAndShownInTheLocales)
+{
+    EXPECT_EQ(AsciiDigits(QString::fromUtf8("\u0663\u0661\u200f/\u0967\u0968 ju")).toStdString(), "31\u200f/12 ju");
+    EXPECT_EQ(AsciiDigits(QString::fromUtf8("\U000111370")).toStdString(), "10");
+    EXPECT_EQ(LocaleDigits(QStringLiteral("31 ju/09"), QLocale(QStringLiteral("ar_EG"))).toStdString(),
+              "\u0663\u0661 ju/\u0660\u0669");
+    EXPECT_EQ(LocaleDigits(QStringLiteral("31"), QLocale(QStringLiteral("ccp_BD"))).toStdString(),
+              "\U00011139\U00011137");
+    EXPECT_EQ(LocaleDigits(QStringLiteral("31 ju"), QLocale(QStringLiteral("de_DE"))).toStdString(), "31 ju");
+}

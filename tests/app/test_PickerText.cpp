@@ -85,9 +85,23 @@ TEST(PickerText, LettersNameAMonthWithoutAGuess)
         const char* Letters;
         int Month;
     } cases[] = {
-        {"C", "J", 0},        {"C", "Ju", 0},       {"C", "Jul", 7},     {"C", "ja", 1}, {"C", "Ma", 0},
-        {"C", "MAY", 5},      {"C", "Septem", 9},   {"C", "x", 0},       {"C", "", 0},   {"fr_FR", "jui", 0},
-        {"fr_FR", "juin", 6}, {"fr_FR", "juil", 7}, {"ru_RU", "мая", 5},
+        {"C", "J", 0},
+        {"C", "Ju", 0},
+        {"C", "Jul", 7},
+        {"C", "ja", 1},
+        {"C", "Ma", 0},
+        {"C", "MAY", 5},
+        {"C", "Septem", 9},
+        {"C", "x", 0},
+        {"C", "", 0},
+        {"fr_FR", "jui", 0},
+        {"fr_FR", "juin", 6},
+        {"fr_FR", "juil", 7},
+        {"ru_RU", "мая", 5},
+        // A name that stands alone; a whole name that begins another month's name.
+        {"ru_RU", "май", 5},
+        {"cs_CZ", "červen", 6},
+        {"cs_CZ", "červenc", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " \"" + c.Letters + "\"");

@@ -66,7 +66,8 @@ QString EntryText(const QAction* action)
 
 // Opens the context menu of the focused picker by a right click onto its first character, and chooses the entry
 // of that text by the keyboard; an entry that is disabled cannot be chosen, and Escape closes the menu then.
-// What the menu listed, each entry with "(off)" when disabled, is added to listed.
+// What the menu listed is added to listed: its entries, each with "(off)" when disabled, and "-" for a separator,
+// between bars.
 void ChooseFromMenu(const QString& entry, QStringList& listed)
 {
     QWidget* picker = QApplication::focusWidget();
@@ -81,13 +82,17 @@ void ChooseFromMenu(const QString& entry, QStringList& listed)
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         QAction* chosen = nullptr;
+        QStringList entries;
         for (QAction* action : menu->actions()) {
-            if (action->isSeparator())
+            if (action->isSeparator()) {
+                entries.append(QStringLiteral("-"));
                 continue;
-            listed.append(EntryText(action) + (action->isEnabled() ? QString() : QStringLiteral("(off)")));
+            }
+            entries.append(EntryText(action) + (action->isEnabled() ? QString() : QStringLiteral("(off)")));
             if (EntryText(action) == entry)
                 chosen = action;
         }
+        listed.append(entries.join(QLatin1Char('|')));
         if (chosen && chosen->isEnabled()) {
             menu->setActiveAction(chosen);
             QTest::keyClick(menu, Qt::Key_Return);
@@ -269,6 +274,8 @@ const TypingCase TypingCases[] = {
     {"de_DE", 1, "23:59:59:", "CreateTimePicker", "23:59:59", Times("2023-11-15 23:59:59", Updated), ""},
     // A separator where nothing is typed yet moves on all the same, and the section left keeps its value.
     {"C", 1, ":30", "CreateTimePicker", "07:30:20", Times("2023-11-15 07:30:20", Updated), ""},
+    {"de_DE", 0, "31.11.{Left}.24", "CreateDatePicker", "31.11.24", "nothing saved",
+     "Create date time: \"31.11.24\" is not a valid date."},
     // Dates in the order and with the separators of each locale, and with the usual separators of another.
     {"C", 0, "27 Mar 2024", "CreateDatePicker", "27 Mar 2024", Times("2024-03-27 07:13:20", Updated), ""},
     {"C", 0, "31 dec", "CreateDatePicker", "31 Dec 2023", Times("2023-12-31 07:13:20", Updated), ""},
@@ -327,6 +334,9 @@ const TypingCase TypingCases[] = {
     {"de_DE", 0, "{Paste:evernote:///view/123456/s1/0c1a2b3c-4d5e-6f70-8192-a3b4c5d6e7f8/}", "CreateDatePicker",
      "15.11.23", Unchanged, ""},
     {"de_DE", 0, "{Paste:2024-03-08}", "CreateDatePicker", "08.03.24", Times("2024-03-08 07:13:20", Updated), ""},
+    {"de_DE", 0, "{Paste:1}", "CreateDatePicker", "15.11.23", Unchanged, ""},
+    // After a paste, a separator moves on as it does where nothing is typed.
+    {"de_DE", 0, "{Paste:2024-03-08}.12", "CreateDatePicker", "08.12.24", Times("2024-12-08 07:13:20", Updated), ""},
     {"de_DE", 0, "{Paste:31.03.2024}", "CreateDatePicker", "31.03.24", Times("2024-03-31 07:13:20", Updated), ""},
     {"de_DE", 0, "{Paste: 31.03.24\n}", "CreateDatePicker", "31.03.24", Times("2024-03-31 07:13:20", Updated), ""},
     {"de_DE", 0, "{Paste:31.11.23}{Paste:2024-02-30}{Paste:31.03.}{Paste:31.03.245}", "CreateDatePicker", "15.11.23",
@@ -474,6 +484,8 @@ TEST_F(PickerTypingTest, UnfinishedTypingIsNeverSavedAndStaysToBeMended)
         EXPECT_EQ(MessageTexts(), QStringList{box});
         EXPECT_EQ(QApplication::focusWidget(), ui.CreateDatePicker);
         EXPECT_EQ(ui.CreateDatePicker->text().toStdString(), "0027/11/15");
+        EXPECT_EQ(ui.CreateDatePicker->findChild<QLineEdit*>()->selectedText().toStdString(), "0027")
+            << "the first section is not shown selected, to be typed anew";
 
         // The arrow keys reach the sections: a month begun, then back to the year, typed anew; both are saved.
         Type("{Right}1{Left}2025");
@@ -614,4 +626,19 @@ TEST_F(PickerTypingTest, APickerLeftWithUnfinishedTypingShowsNoSelection)
         ProcessDeletes();
         EXPECT_EQ(Saved(guid), Times("2023-11-30 07:13:20", Updated));
     }
+}
+
+// The context menu offers what the keys do: the entries that would edit the text into no value are there, disabled,
+// and Paste only while the clipboard holds a whole value.
+TEST_F(PickerTypingTest, TheContextMenuOffersWhatTheKeysDo)
+{
+    const QPointer<TSetTimestampForm> window = OpenIn("de_DE", "menu");
+    ASSERT_TRUE(window);
+    TKeys keys(window);
+    keys.Press("{Paste:link}31.11.{Menu:}{Paste:2024-03-08}{Menu:}");
+    const QString disabled = QStringLiteral("Undo(off)|Redo(off)|-|Cut(off)|Copy|%1|Delete(off)|-|Select All|-|Step up|"
+                                            "Step down");
+    EXPECT_EQ(keys.Listed.join(QLatin1Char(' ')).toStdString(),
+              (disabled.arg(QStringLiteral("Paste(off)")) + QLatin1Char(' ') + disabled.arg(QStringLiteral("Paste")))
+                  .toStdString());
 }
