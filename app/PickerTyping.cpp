@@ -362,15 +362,23 @@ bool TPickerTyping::ShowsUnfinished() const
     return FOwnsText && FEdit->text() == FLeftText;
 }
 
-void TPickerTyping::FocusLeft(bool unfinished, Qt::FocusReason reason)
+// After the picker drew its value anew for a move of the focus: whether unfinished typing is to be put back on
+// show. Typing starts afresh either way.
+bool TPickerTyping::PutsBackUnfinished(bool unfinished)
 {
     FMovedOn = false;
     FTyped.clear();
-    if (!unfinished || !FOwnsText) {
-        FOwnsText = false;
-        FLeftCursor = -1;
+    if (unfinished && FOwnsText)
+        return true;
+    FOwnsText = false;
+    FLeftCursor = -1;
+    return false;
+}
+
+void TPickerTyping::FocusLeft(bool unfinished, Qt::FocusReason reason)
+{
+    if (!PutsBackUnfinished(unfinished))
         return;
-    }
     const bool looksFocused = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
     const int end = FOwnEnds[FSection];
     ShowOwnText(FLeftText, looksFocused ? FOwnStarts[FSection] : end, end);
@@ -378,13 +386,8 @@ void TPickerTyping::FocusLeft(bool unfinished, Qt::FocusReason reason)
 
 void TPickerTyping::FocusCame(bool unfinished, Qt::FocusReason reason)
 {
-    FMovedOn = false;
-    FTyped.clear();
-    if (!unfinished || !FOwnsText) {
-        FOwnsText = false;
-        FLeftCursor = -1;
+    if (!PutsBackUnfinished(unfinished))
         return;
-    }
     if (reason != Qt::PopupFocusReason)
         FSection = 0;
     ShowOwnText(FLeftText, FOwnStarts[FSection], FOwnEnds[FSection]);

@@ -85,6 +85,7 @@ private:
     void ShowOwnText(const QString& text, int anchor, int cursor);
     void RememberWhatIsShown();
     void DropUnfinished();
+    bool PutsBackUnfinished(bool unfinished);
     std::optional<TPickerFields> PastedFields(const TPickerFormat& format, const QString& text) const;
     TPickerFields HeldFields() const;
     bool IsWhole(const TPickerFormat& format, const TPickerFields& fields) const;

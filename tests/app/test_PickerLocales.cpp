@@ -444,20 +444,30 @@ TEST(PickerLocales, EveryLocalesDateTypedAsShownIsTheDateHeld)
     EXPECT_TRUE(failures.Empty()) << failures.Report();
 }
 
-TEST(PickerLocales, AYearTypedInFourDigitsWhereTwoAreShownIsTakenWhole)
+namespace
 {
-    const TFontScriptMessagesDropped fonts;
+// Types every case into a picker of each locale whose format the typing applies to; the round trips that failed.
+TFailures TypeDatesInEveryLocale(TTyping typing, const std::function<bool(const TPickerFormat&)>& applies)
+{
     TFailures failures;
     for (const QList<QLocale>& locales : LocalesBy(DateKey)) {
-        const TPickerFormat parsed = ParsePickerFormat(locales.front().dateFormat(QLocale::ShortFormat));
-        if (!parsed.Typable || !HasTwoDigitYear(parsed))
+        if (!applies(ParsePickerFormat(locales.front().dateFormat(QLocale::ShortFormat))))
             continue;
         const TDefaultLocale scoped(locales.front());
         TLocaleWindow window;
-        ASSERT_TRUE(window.Active()) << locales.front().name().toStdString();
+        EXPECT_TRUE(window.Active()) << locales.front().name().toStdString();
         for (const TDateCase& c : DateCases)
-            TypeDate(window, locales, c, TTyping::FourDigitYear, failures);
+            TypeDate(window, locales, c, typing, failures);
     }
+    return failures;
+}
+} // namespace
+
+TEST(PickerLocales, AYearTypedInFourDigitsWhereTwoAreShownIsTakenWhole)
+{
+    const TFontScriptMessagesDropped fonts;
+    const TFailures failures = TypeDatesInEveryLocale(
+        TTyping::FourDigitYear, [](const TPickerFormat& format) { return format.Typable && HasTwoDigitYear(format); });
     EXPECT_TRUE(failures.Empty()) << failures.Report();
 }
 
@@ -465,16 +475,8 @@ TEST(PickerLocales, AYearTypedInFourDigitsWhereTwoAreShownIsTakenWhole)
 TEST(PickerLocales, ADateTypedAfterARefusalReplacesTheRefusedOne)
 {
     const TFontScriptMessagesDropped fonts;
-    TFailures failures;
-    for (const QList<QLocale>& locales : LocalesBy(DateKey)) {
-        if (!ParsePickerFormat(locales.front().dateFormat(QLocale::ShortFormat)).Typable)
-            continue;
-        const TDefaultLocale scoped(locales.front());
-        TLocaleWindow window;
-        ASSERT_TRUE(window.Active()) << locales.front().name().toStdString();
-        for (const TDateCase& c : DateCases)
-            TypeDate(window, locales, c, TTyping::AfterARefusal, failures);
-    }
+    const TFailures failures =
+        TypeDatesInEveryLocale(TTyping::AfterARefusal, [](const TPickerFormat& format) { return format.Typable; });
     EXPECT_TRUE(failures.Empty()) << failures.Report();
 }
 
