@@ -81,6 +81,7 @@ void ChooseFromMenu(const QString& entry, QStringList& listed)
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->pos(), edit->mapToGlobal(*at)) << "the menu is not where the click was";
         QAction* chosen = nullptr;
         QStringList entries;
         for (QAction* action : menu->actions()) {
@@ -309,6 +310,9 @@ const TypingCase TypingCases[] = {
     {"ja_JP", 0, "27", "CreateDatePicker", "27/11/15", Times("2027-11-15 07:13:20", Updated), ""},
     {"en_US", 0, "3/8/1999", "CreateDatePicker", "3/8/99", Times("1999-03-08 07:13:20", Updated), ""},
     {"de_DE", 0, "4.7.2071", "CreateDatePicker", "04.07.71", Times("2071-07-04 07:13:20", Updated), ""},
+    // The first and the last date the pickers hold.
+    {"ja_JP", 0, "0100/1/1", "CreateDatePicker", "0100/01/1", Times("0100-01-01 07:13:20", Updated), ""},
+    {"ja_JP", 0, "9999/12/31", "CreateDatePicker", "9999/12/31", Times("9999-12-31 07:13:20", Updated), ""},
     // A month typed by name is taken once its letters name it and no other month.
     {"C", 0, "15 Jul", "CreateDatePicker", "15 Jul 2023", Times("2023-07-15 07:13:20", Updated), ""},
     {"C", 0, "15 ja", "CreateDatePicker", "15 ja 2023", Times("2023-01-15 07:13:20", Updated), ""},
@@ -635,10 +639,15 @@ TEST_F(PickerTypingTest, TheContextMenuOffersWhatTheKeysDo)
     const QPointer<TSetTimestampForm> window = OpenIn("de_DE", "menu");
     ASSERT_TRUE(window);
     TKeys keys(window);
-    keys.Press("{Paste:link}31.11.{Menu:}{Paste:2024-03-08}{Menu:}");
-    const QString disabled = QStringLiteral("Undo(off)|Redo(off)|-|Cut(off)|Copy|%1|Delete(off)|-|Select All|-|Step up|"
-                                            "Step down");
-    EXPECT_EQ(keys.Listed.join(QLatin1Char(' ')).toStdString(),
-              (disabled.arg(QStringLiteral("Paste(off)")) + QLatin1Char(' ') + disabled.arg(QStringLiteral("Paste")))
-                  .toStdString());
+    // Over unfinished typing, with a link on the clipboard; with a date there; on the 30th of November, whose
+    // day cannot be stepped up.
+    keys.Press("{Paste:link}31.11.{Menu:}{Paste:2024-03-08}{Menu:}{Paste:2023-11-30}{Menu:}");
+    const QString entries = QStringLiteral("Undo(off)|Redo(off)|-|Cut(off)|Copy|%1|Delete(off)|-|Select All|-|%2|"
+                                           "Step down");
+    const QStringList expected = {
+        entries.arg(QStringLiteral("Paste(off)"), QStringLiteral("Step up")),
+        entries.arg(QStringLiteral("Paste"), QStringLiteral("Step up")),
+        entries.arg(QStringLiteral("Paste"), QStringLiteral("Step up(off)")),
+    };
+    EXPECT_EQ(keys.Listed.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 }
