@@ -62,7 +62,7 @@ protected:
             TEdit::contextMenuEvent(event);
             return;
         }
-        ExecPickerMenu(this, FTyping, this->stepEnabled(), event);
+        ExecPickerMenu(this, this->lineEdit(), FTyping, this->stepEnabled(), event);
         event->accept();
     }
 

@@ -135,6 +135,11 @@ bool IsPickerSeparator(const TPickerFormat& format, char32_t c)
     return false;
 }
 
+int InCenturyOf(int shortYear, int shownYear)
+{
+    return shownYear - shownYear % 100 + shortYear;
+}
+
 QString AsciiDigits(const QString& text)
 {
     QString ascii;

@@ -60,6 +60,9 @@ TPickerFormat ParsePickerFormat(const QString& format);
 // separators of dates and times.
 bool IsPickerSeparator(const TPickerFormat& format, char32_t c);
 
+// A year written with one or two digits, taken in the century of the year shown.
+int InCenturyOf(int shortYear, int shownYear);
+
 // The text with each digit of any script written as the ASCII digit of its value.
 QString AsciiDigits(const QString& text);
 // ASCII digits written with the locale's own digits, as the locale writes numbers.

@@ -34,10 +34,9 @@ QPoint MenuPosition(const QWidget* picker, const QContextMenuEvent* event)
 }
 } // namespace
 
-void ExecPickerMenu(QDateTimeEdit* picker, TPickerTyping& typing, QAbstractSpinBox::StepEnabled stepEnabled,
-                    const QContextMenuEvent* event)
+void ExecPickerMenu(QDateTimeEdit* picker, QLineEdit* edit, TPickerTyping& typing,
+                    QAbstractSpinBox::StepEnabled stepEnabled, const QContextMenuEvent* event)
 {
-    QLineEdit* edit = picker->findChild<QLineEdit*>();
     const QString clipboard = QGuiApplication::clipboard()->text();
     // On the heap and guarded: the picker, its parent, may go while the menu is open.
     const QPointer<QMenu> owned = new QMenu(picker);
@@ -46,7 +45,7 @@ void ExecPickerMenu(QDateTimeEdit* picker, TPickerTyping& typing, QAbstractSpinB
     AddEditAction(menu, "&Redo", QKeySequence::Redo, false);
     menu.addSeparator();
     AddEditAction(menu, "Cu&t", QKeySequence::Cut, false);
-    QAction* copy = AddEditAction(menu, "&Copy", QKeySequence::Copy, edit && edit->hasSelectedText());
+    QAction* copy = AddEditAction(menu, "&Copy", QKeySequence::Copy, edit->hasSelectedText());
     QAction* paste = AddEditAction(menu, "&Paste", QKeySequence::Paste, typing.CanPaste(clipboard));
     AddEditAction(menu, "Delete", QKeySequence::UnknownKey, false);
     menu.addSeparator();
@@ -69,7 +68,7 @@ void ExecPickerMenu(QDateTimeEdit* picker, TPickerTyping& typing, QAbstractSpinB
     delete owned.data();
     if (!alive)
         return;
-    if (copied && edit)
+    if (copied)
         edit->copy();
     else if (pasted)
         typing.Paste(clipboard);

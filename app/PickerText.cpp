@@ -21,9 +21,7 @@ std::optional<int> ReadDigits(const TPickerSection& section, const QString& text
     for (qsizetype i = at; i < end; ++i)
         value = value * 10 + text[i].digitValue();
     at = end;
-    if (year && count == 2)
-        value += baseYear - baseYear % 100;
-    return value;
+    return year && count == 2 ? InCenturyOf(value, baseYear) : value;
 }
 
 // Reads the longest of a month's names that stands at text[at], in either letter case.
@@ -64,8 +62,9 @@ std::optional<TPickerFields> ReadIsoDate(const QString& text, TPickerFields fiel
 } // namespace
 
 std::optional<TPickerFields> ReadPickerText(const TPickerFormat& format, const QLocale& locale, const QString& text,
-                                            const TPickerFields& base, int baseYear)
+                                            const TPickerFields& base)
 {
+    const int baseYear = base[static_cast<int>(TPickerUnit::Year)];
     if (!format.Typable)
         return std::nullopt;
     const QString whole = AsciiDigits(text).trimmed();

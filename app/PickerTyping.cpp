@@ -43,11 +43,6 @@ bool IsFreeEditKey(const QKeyEvent* event)
            event->matches(QKeySequence::Redo);
 }
 
-int Century(int year)
-{
-    return year - year % 100;
-}
-
 bool IsClick(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
@@ -287,7 +282,7 @@ void TPickerTyping::Commit()
     else if (section.Unit != TPickerUnit::Year || typed.size() == 4)
         value = typed.toInt();
     else if (typed.size() <= 2)
-        value = typed.toInt() + Century(FBaseYear);
+        value = InCenturyOf(typed.toInt(), FBaseYear);
     if (value)
         Field(section.Unit) = *value;
     else
@@ -429,9 +424,7 @@ void TPickerTyping::DropUnfinished()
 
 std::optional<TPickerFields> TPickerTyping::PastedFields(const TPickerFormat& format, const QString& text) const
 {
-    const TPickerFields held = HeldFields();
-    const std::optional<TPickerFields> fields =
-        ReadPickerText(format, FPicker->locale(), text, held, held[static_cast<int>(TPickerUnit::Year)]);
+    const std::optional<TPickerFields> fields = ReadPickerText(format, FPicker->locale(), text, HeldFields());
     if (!fields || !IsWhole(format, *fields))
         return std::nullopt;
     return fields;

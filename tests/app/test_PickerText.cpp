@@ -14,7 +14,7 @@ std::string Read(const char* format, const char* locale, const char* text)
     const TPickerFields base{2023, 11, 15, 7, 13, 20};
     const std::optional<TPickerFields> fields =
         ReadPickerText(ParsePickerFormat(QString::fromUtf8(format)), QLocale(QString::fromLatin1(locale)),
-                       QString::fromUtf8(text), base, 2023);
+                       QString::fromUtf8(text), base);
     if (!fields)
         return "nothing";
     const TPickerFields& f = *fields;
